@@ -1,0 +1,20 @@
+#pragma once
+// Where the tool keeps its autosave file and its ports/ links: the program's
+// folder when the program can write there, otherwise the user's
+// configuration folder (an installed program under /usr or Program Files).
+
+#include <QString>
+
+class DataFolder {
+public:
+    // The folder itself, created when it is the user's configuration folder.
+    static QString path();
+    // path() + "/配置.vek" (native separators on Windows).
+    static QString autosavePath();
+    // path() + "/ports": links COM<n> -> device for the port-number rule.
+    static QString portsPath();
+
+    // Tests run many programs side by side: each gives its own folder here
+    // instead of the program's folder. An empty text restores the rule.
+    static void setProgramFolderOverride(const QString& folder);
+};
