@@ -17,4 +17,8 @@ public:
     // Tests run many programs side by side: each gives its own folder here
     // instead of the program's folder. An empty text restores the rule.
     static void setProgramFolderOverride(const QString& folder);
+
+    // The rule itself for a given program folder: that folder when a file can
+    // be created in it, otherwise the user's configuration folder.
+    static QString chooseFolder(const QString& programFolder);
 };
