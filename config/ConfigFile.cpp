@@ -1,0 +1,130 @@
+#include "ConfigFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "GbkCodec.h"
+#include "GbkTextRules.h"
+#include "IniProfile.h"
+
+namespace {
+
+std::string twoDigits(int row) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02d", row);
+    return digits;
+}
+
+std::vector<ConfigEntry> buildEntries() {
+    using Field = ConfigEntry::Field;
+    const std::string serial = Gbk::fromUtf8("串口配置");
+    const std::string learning = Gbk::fromUtf8("学习区配置");
+    std::vector<ConfigEntry> entries;
+    entries.reserve(2 + 3 * kConfigRowCount);
+    entries.push_back({serial, Gbk::fromUtf8("端口号"), Field::PortText, 0});
+    entries.push_back({serial, Gbk::fromUtf8("波特率"), Field::BaudText, 0});
+    const struct {
+        const char* prefix;
+        Field field;
+    } groups[] = {
+        {"数据", Field::Data}, {"按键框", Field::KeyIndex}, {"按键状态框", Field::ActionIndex}};
+    for (const auto& group : groups) {
+        const std::string prefix = Gbk::fromUtf8(group.prefix);
+        for (int row = 1; row <= kConfigRowCount; ++row) {
+            entries.push_back({learning, prefix + twoDigits(row), group.field, row});
+        }
+    }
+    return entries;
+}
+
+std::string toStdString(const QByteArray& bytes) {
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string entryText(const ConfigEntry& entry, const ConfigValues& values) {
+    using Field = ConfigEntry::Field;
+    switch (entry.field) {
+        case Field::PortText:
+            return values.portText;
+        case Field::BaudText:
+            return values.baudText;
+        case Field::Data:
+            return values.rows[entry.row - 1].data;
+        case Field::KeyIndex:
+            return std::to_string(values.rows[entry.row - 1].keyIndex);
+        case Field::ActionIndex:
+            return std::to_string(values.rows[entry.row - 1].actionIndex);
+    }
+    return {};
+}
+
+void setEntry(const ConfigEntry& entry, std::string text, ConfigValues& values) {
+    using Field = ConfigEntry::Field;
+    switch (entry.field) {
+        case Field::PortText:
+            values.portText = std::move(text);
+            break;
+        case Field::BaudText:
+            values.baudText = std::move(text);
+            break;
+        case Field::Data:
+            values.rows[entry.row - 1].data = std::move(text);
+            break;
+        case Field::KeyIndex:
+            values.rows[entry.row - 1].keyIndex = protocol::textToInteger(text);
+            break;
+        case Field::ActionIndex:
+            values.rows[entry.row - 1].actionIndex = protocol::textToInteger(text);
+            break;
+    }
+}
+
+}  // namespace
+
+const std::vector<ConfigEntry>& configEntries() {
+    static const std::vector<ConfigEntry> entries = buildEntries();
+    return entries;
+}
+
+ConfigValues readConfig(const QString& path) {
+    std::string bytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) bytes = toStdString(file.readAll());
+    const IniDocument document(bytes);
+    ConfigValues values;
+    for (const ConfigEntry& entry : configEntries()) {
+        setEntry(entry, document.value(entry.section, entry.key), values);
+    }
+    return values;
+}
+
+bool writeConfig(const QString& path, const ConfigValues& values) {
+    std::string existing;
+    if (QFileInfo::exists(path)) {
+        // Opening for reading and writing proves both without changing the
+        // file; a file we cannot read must not be replaced, or its other
+        // sections would be lost, and a read-only file stays read-only even
+        // though its folder would let a rename replace it.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) return false;
+        existing = toStdString(file.readAll());
+        if (file.error() != QFileDevice::NoError) return false;
+    }
+    IniDocument document(existing);
+    for (const ConfigEntry& entry : configEntries()) {
+        document.setValue(entry.section, entry.key, entryText(entry, values));
+    }
+    const std::string bytes = document.bytes();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    // Qt 6.4's commit() overlooks a failure while it flushes its buffer (a
+    // full disk) and would put the short file in place: flush first.
+    if (out.write(bytes.data(), size) != size || !out.flush()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The configuration file: the two port texts and the 48 learning rows as 146
+// keys of an INI-form GBK file. Plain values in and out; the window decides
+// how a read index becomes a selection.
+
+#include <QString>
+#include <array>
+#include <string>
+#include <vector>
+
+inline constexpr int kConfigRowCount = 48;
+
+struct ConfigValues {
+    std::string portText, baudText;  // GBK
+    struct Row {
+        std::string data;  // GBK
+        int keyIndex = -1;
+        int actionIndex = -1;
+    };
+    std::array<Row, kConfigRowCount> rows;
+};
+
+// One key of the file, in the order in which the file holds it.
+struct ConfigEntry {
+    enum class Field { PortText, BaudText, Data, KeyIndex, ActionIndex };
+    std::string section;  // GBK
+    std::string key;      // GBK
+    Field field;
+    int row;  // 1..48 for the learning keys, 0 for the port texts
+};
+
+// The 146 keys: 端口号 and 波特率 in 串口配置, then 数据01..48, 按键框01..48
+// and 按键状态框01..48 in 学习区配置.
+const std::vector<ConfigEntry>& configEntries();
+
+// Every key's value; a missing or unreadable file, section or key reads as the
+// empty text, which gives empty texts and indexes of 0. Indexes are the raw
+// integers of their texts (any range). Never creates or changes the file.
+ConfigValues readConfig(const QString& path);
+
+// Updates the 146 keys of the file, keeping every other line, and replaces the
+// file in one step (a new file written beside it, then renamed). A missing
+// file is created, a missing folder is not. Returns false, with the file as it
+// was, when the existing file cannot be read and written or the new one cannot
+// be put in its place.
+bool writeConfig(const QString& path, const ConfigValues& values);
