@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ qt6-base-dev qt6-serialport-dev libgtest-dev
+# One CJK font only: with several, Qt's choice and the text metrics shift.
+# libx11-dev: the Xvfb test closes the window through Xlib, as a window manager would.
+packages=(cmake make g++ qt6-base-dev qt6-serialport-dev libgtest-dev libx11-dev
           xvfb xauth xdotool fonts-wqy-microhei)
 
 missing=()
@@ -25,7 +27,7 @@ if ((${#missing[@]})); then
 fi
 
 # apt-get can exit 0 having installed nothing: check the commands themselves.
-for c in cmake make g++ Xvfb xauth xdotool; do
+for c in cmake make g++ Xvfb xauth xdotool fc-list; do
     command -v "$c" >/dev/null || { echo "setup: $c is still missing" >&2; exit 1; }
 done
 

@@ -1,0 +1,62 @@
+#pragma once
+// The tool's one window. It builds its controls from the layout table, runs
+// the start-up and shut-down sequences, and wires the controls' signals to the
+// small objects that do the work.
+
+#include <QMainWindow>
+#include <memory>
+
+class ConfigSteps;
+class DeviceButtons;
+class LearningTable;
+class QCloseEvent;
+class QLabel;
+struct ProgramValues;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Creates the window with every control as the layout defines it. The
+    // start-up sequence is not run here: main() calls startUpSequence() right
+    // after construction, so that tests can also see the window as defined.
+    explicit MainWindow(ProgramValues& values);
+    ~MainWindow() override;
+
+    // The control named objectName; a missing name is a fault in the program.
+    template <class T>
+    T* control(const QString& objectName) const {
+        T* found = findChild<T*>(objectName);
+        if (!found) qFatal("MainWindow has no control %s", qUtf8Printable(objectName));
+        return found;
+    }
+
+    // The eight start-up steps in their order; runs once, later calls do nothing.
+    void startUpSequence();
+
+    // The one text part of the status bar 状态条1.
+    QString statusText() const;
+    void setStatusText(const QString& text);
+
+    ProgramValues& values() { return values_; }
+    DeviceButtons& deviceButtons() { return *deviceButtons_; }
+    LearningTable& learningTable() { return *learningTable_; }
+    ConfigSteps& configSteps() { return *configSteps_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildStatusBar();
+    void wireCommands();
+    void toggleAlwaysOnTop();
+    void shutDownSequence();
+
+    ProgramValues& values_;
+    QLabel* statusLine_ = nullptr;
+    std::unique_ptr<DeviceButtons> deviceButtons_;
+    std::unique_ptr<LearningTable> learningTable_;
+    std::unique_ptr<ConfigSteps> configSteps_;
+    bool startedUp_ = false;
+    bool shutDown_ = false;
+};

@@ -1,0 +1,188 @@
+#include "WindowBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "CompactTabStyle.h"
+#include "TabPagePlacement.h"
+
+namespace {
+
+const QColor kCaptionRed(255, 0, 0);
+const QColor kHelpBackground(236, 236, 236);
+constexpr int kHelpPointSize = 9;
+
+// A group box whose caption alone is red: Fusion draws the caption with the
+// window-text colour and the Windows styles with textColor, so both are set
+// in the style option and the children keep the normal colours.
+class RedCaptionGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void initStyleOption(QStyleOptionGroupBox* option) const override {
+        QGroupBox::initStyleOption(option);
+        option->textColor = kCaptionRed;
+        option->palette.setColor(QPalette::WindowText, kCaptionRed);
+    }
+};
+
+QWidget* createGroupBox(const ControlSpec& spec, QWidget* parent) {
+    const QString caption = QString::fromUtf8(spec.text);
+    auto* box = (spec.options & RedCaption) ? new RedCaptionGroupBox(caption, parent)
+                                            : new QGroupBox(caption, parent);
+    box->setAlignment(Qt::AlignLeft);
+    return box;
+}
+
+QWidget* createLabel(const ControlSpec& spec, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(spec.text), parent);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+QWidget* createLineEdit(const ControlSpec& spec, QWidget* parent) {
+    auto* edit = new QLineEdit(QString::fromUtf8(spec.text), parent);
+    if (spec.options & CentredText) edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+QWidget* createTextBox(const ControlSpec& spec, QWidget* parent) {
+    auto* box = new QPlainTextEdit(QString::fromUtf8(spec.text), parent);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    return box;
+}
+
+// 宋体 where it exists; on other systems the nearest CJK face installed.
+QFont helpFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSize(kHelpPointSize);
+    return font;
+}
+
+QWidget* createRichTextBox(const ControlSpec& spec, QWidget* parent) {
+    auto* box = new QTextEdit(parent);
+    box->setReadOnly(true);
+    box->setAcceptRichText(false);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QTextEdit::WidgetWidth);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, kHelpBackground);
+    box->setPalette(palette);
+    box->setFont(helpFont());
+    box->setPlainText(QString::fromUtf8(spec.text));
+    return box;
+}
+
+QWidget* createButton(const ControlSpec& spec, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(spec.text), parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QWidget* createDropDownList(const ControlSpec& spec, QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setEditable(false);
+    list->addItems(spec.items);
+    list->setCurrentIndex(spec.selected);
+    return list;
+}
+
+QWidget* createTabControl(const ControlSpec& spec, QWidget* parent) {
+    auto* tabs = new QTabWidget(parent);
+    tabs->setTabPosition(QTabWidget::North);
+    for (const QString& caption : spec.items) tabs->addTab(new QWidget, caption);
+    // A child of the container created after the tab control, so it is
+    // destroyed after the tab control and its tab bar, which use it.
+    auto* style = new CompactTabStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    style->setParent(parent);
+    tabs->setStyle(style);
+    tabs->tabBar()->setStyle(style);
+    return tabs;
+}
+
+QWidget* createProgressBar(const ControlSpec&, QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
+    switch (spec.kind) {
+        case ControlKind::GroupBox:
+            return createGroupBox(spec, parent);
+        case ControlKind::Label:
+            return createLabel(spec, parent);
+        case ControlKind::LineEdit:
+            return createLineEdit(spec, parent);
+        case ControlKind::TextBox:
+            return createTextBox(spec, parent);
+        case ControlKind::RichTextBox:
+            return createRichTextBox(spec, parent);
+        case ControlKind::Button:
+            return createButton(spec, parent);
+        case ControlKind::CheckBox:
+            return new QCheckBox(QString::fromUtf8(spec.text), parent);
+        case ControlKind::DropDownList:
+            return createDropDownList(spec, parent);
+        case ControlKind::TabControl:
+            return createTabControl(spec, parent);
+        case ControlKind::ProgressBar:
+            return createProgressBar(spec, parent);
+    }
+    return nullptr;
+}
+
+QWidget* findContainer(QWidget* clientArea, const char* name) {
+    if (*name == '\0') return clientArea;
+    auto* container = clientArea->findChild<QWidget*>(QString::fromUtf8(name));
+    if (!container) qFatal("the layout places a control in %s before creating it", name);
+    return container;
+}
+
+}  // namespace
+
+TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlSpec>& layout) {
+    TabPagePlacement* placement = nullptr;
+    for (const ControlSpec& spec : layout) {
+        QWidget* container = findContainer(clientArea, spec.container);
+        auto* tabs = qobject_cast<QTabWidget*>(container);
+        QWidget* parent = (tabs && spec.page >= 0) ? tabs->widget(spec.page) : container;
+        if (!parent) qFatal("the tab control has no page %d for %s", spec.page, spec.name);
+
+        QWidget* control = createControl(spec, parent);
+        control->setObjectName(QString::fromUtf8(spec.name));
+        if (parent != container) {
+            if (!placement || placement->parent() != tabs)
+                qFatal("%s: tab control unknown", spec.name);
+            placement->place(control, spec.place);
+        } else {
+            control->setGeometry(spec.place);
+        }
+        if (spec.options & Hidden) control->hide();
+        if (auto* newTabs = qobject_cast<QTabWidget*>(control)) {
+            placement = new TabPagePlacement(newTabs);
+        }
+    }
+    return placement;
+}

@@ -1,0 +1,83 @@
+#include "WindowLayout.h"
+
+namespace {
+
+// "00" .. "FE": 255 values, so FF is never offered.
+QStringList hexByteItems() {
+    QStringList items;
+    for (int value = 0; value <= 254; ++value) {
+        items << QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return items;
+}
+
+std::vector<ControlSpec> buildTable() {
+    using K = ControlKind;
+    const QStringList none;
+    const QStringList hex = hexByteItems();
+    const QStringList keyModes{"自定义A码", "自定义AB码", "固定A码",
+                               "固定AB码",  "Modbus模式", "单双击模式"};
+    const QStringList keyCounts{"设为二键", "设为三键", "设为四键"};
+    const QStringList baudRates{"9600", "19200", "38400", "115200"};
+    const QStringList pages{"按键学习区", "使用说明"};
+
+    // clang-format off
+    return {
+        {"分组框2", K::GroupBox, "", -1, {0, 0, 184, 152}, "串口", none, -1, NoOption},
+        {"分组框1", K::GroupBox, "", -1, {184, 0, 512, 152}, "接收\\反馈", none, -1, NoOption},
+        {"分组框4", K::GroupBox, "", -1, {704, 0, 360, 152}, "配置", none, -1, NoOption},
+        {"分组框3", K::GroupBox, "", -1, {0, 160, 1072, 492},
+         "学习区-填入按键触发后需要发送的数据                                      调试工具请选用CH340主控芯片",
+         none, -1, RedCaption},
+
+        {"透明标签1", K::Label, "分组框2", -1, {14, 33, 43, 16}, "端口号：", none, -1, NoOption},
+        {"编辑框1", K::LineEdit, "分组框2", -1, {62, 29, 98, 22}, "1", none, -1, CentredText},
+        {"透明标签2", K::Label, "分组框2", -1, {14, 64, 48, 16}, "波特率：", none, -1, NoOption},
+        {"编辑框2", K::LineEdit, "分组框2", -1, {62, 61, 98, 21}, "9600", none, -1, CentredText},
+        {"按钮1", K::Button, "分组框2", -1, {14, 91, 70, 30}, "启动", none, -1, NoOption},
+        {"按钮3", K::Button, "分组框2", -1, {98, 91, 70, 30}, "清空→", none, -1, NoOption},
+        {"选择框3", K::CheckBox, "分组框2", -1, {12, 125, 120, 20}, "在所有窗口最前端", none, -1, NoOption},
+
+        {"编辑框4", K::TextBox, "分组框1", -1, {8, 13, 488, 129}, "", none, -1, NoOption},
+
+        {"按钮003", K::Button, "分组框4", -1, {4, 16, 65, 35}, "打开文件", none, -1, NoOption},
+        {"按钮004", K::Button, "分组框4", -1, {74, 16, 65, 35}, "另存文件", none, -1, NoOption},
+        {"按钮007", K::Button, "分组框4", -1, {145, 16, 65, 35}, "面板进入\n配置状态", none, -1, NoOption},
+        {"按钮013", K::Button, "分组框4", -1, {216, 16, 65, 35}, "面板退出\n配置状态", none, -1, NoOption},
+        {"按钮008", K::Button, "分组框4", -1, {288, 16, 65, 35}, "读取\n面板信息", none, -1, NoOption},
+        {"组合框5", K::DropDownList, "分组框4", -1, {8, 64, 88, 20}, "", hex, 30, NoOption},
+        {"按钮011", K::Button, "分组框4", -1, {100, 64, 72, 20}, "多数据间隔", none, -1, NoOption},
+        {"组合框6", K::DropDownList, "分组框4", -1, {184, 64, 88, 20}, "", keyCounts, 0, NoOption},
+        {"按钮012", K::Button, "分组框4", -1, {276, 64, 72, 20}, "按键数设置", none, -1, NoOption},
+        {"组合框4", K::DropDownList, "分组框4", -1, {8, 96, 88, 20}, "", hex, 70, NoOption},
+        {"按钮010", K::Button, "分组框4", -1, {100, 96, 72, 20}, "双击常数", none, -1, NoOption},
+        {"组合框3", K::DropDownList, "分组框4", -1, {184, 96, 88, 20}, "", baudRates, 0, NoOption},
+        {"按钮009", K::Button, "分组框4", -1, {276, 96, 72, 20}, "波特率设置", none, -1, NoOption},
+        {"组合框1", K::DropDownList, "分组框4", -1, {8, 125, 88, 20}, "", keyModes, 0, NoOption},
+        {"按钮005", K::Button, "分组框4", -1, {100, 125, 72, 20}, "设置模式", none, -1, NoOption},
+        {"组合框2", K::DropDownList, "分组框4", -1, {184, 125, 88, 20}, "", hex, 0, NoOption},
+        {"按钮006", K::Button, "分组框4", -1, {276, 125, 72, 20}, "设置地址", none, -1, NoOption},
+        {"编辑框3", K::LineEdit, "分组框4", -1, {0, 64, 24, 32}, "", none, -1, Hidden},
+
+        {"选择夹1", K::TabControl, "分组框3", -1, {4, 16, 1060, 472}, "", pages, -1, NoOption},
+        // Created after the tab control so that it lies on top of its bottom edge.
+        {"进度条1", K::ProgressBar, "分组框3", -1, {7, 477, 1050, 10}, "", none, -1, NoOption},
+
+        {"按钮002", K::Button, "选择夹1", 0, {430, 422, 100, 35}, "擦除面板", none, -1, NoOption},
+        {"按钮001", K::Button, "选择夹1", 0, {555, 422, 100, 35}, "写入面板", none, -1, NoOption},
+
+        {"超级编辑框1", K::RichTextBox, "选择夹1", 1, {4, 24, 736, 408}, "", none, -1, NoOption},
+    };
+    // clang-format on
+}
+
+}  // namespace
+
+namespace WindowLayout {
+
+const std::vector<ControlSpec>& controls() {
+    static const std::vector<ControlSpec> table = buildTable();
+    return table;
+}
+
+}  // namespace WindowLayout

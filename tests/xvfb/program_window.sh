@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs the real program on an X server of its own and checks what a technician
+# sees first: a 1074 x 672 window, centred on the 1280 x 800 screen, captioned
+# with the autosave path in the program's folder. Takes a screenshot, closes
+# the window the way a window manager does, and expects exit code 0.
+set -uo pipefail
+
+program=$1
+tool=$2
+screenshot=$3
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for c in Xvfb xdotool fc-list; do
+    command -v "$c" >/dev/null || fail "$c is not installed (run scripts/setup.sh)"
+done
+# Without a CJK font every Chinese text is drawn as boxes.
+fc-list :lang=zh family | grep -q . || fail "no font with Chinese glyphs is installed"
+
+mkdir -m 700 "$work/runtime" "$work/program"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# Xvfb picks a free display itself and writes its number once it accepts
+# connections; several tests can run side by side.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+read -r -t 20 display_number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display_number"
+
+# The program keeps its autosave file next to itself, so it runs from a copy
+# in a folder of its own.
+cp "$program" "$work/program/"
+env -u QT_QPA_PLATFORM "$work/program/$(basename "$program")" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pavorin' | head -n1)
+[ -n "$window" ] || fail "no window captioned Pavorin appeared; program said: $(cat "$work/program.log")"
+
+geometry=$(xdotool getwindowgeometry "$window")
+echo "$geometry"
+grep -q 'Geometry: 1074x672' <<<"$geometry" || fail "client area is not 1074x672"
+# (1280 - 1074) / 2 and (800 - 672) / 2: no window manager adds a frame here.
+grep -q 'Position: 103,64 ' <<<"$geometry" || fail "window is not centred"
+
+caption=$(xdotool getwindowname "$window")
+expected="Pavorin_V3.00   $work/program/配置.vek"
+[ "$caption" = "$expected" ] || fail "caption is '$caption', expected '$expected'"
+
+env -u QT_QPA_PLATFORM "$tool" grab "$screenshot" || fail "the screenshot shows no window"
+echo "screenshot: $screenshot"
+
+"$tool" close "$window" || fail "could not ask the window to close"
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "exit code $status; program said: $(cat "$work/program.log")"
+echo "PASS"
