@@ -44,6 +44,9 @@ PtyPair::PtyPair() {
     makeRaw(master);
     makeRaw(slave);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    // Programs started meanwhile (a test starting panel-sim) must not hold the pair open.
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
     master_ = master;
     slaveKeeper_ = slave;
     slavePath_ = name;
@@ -69,8 +72,9 @@ bool PtyPair::writeMaster(const std::vector<std::uint8_t>& bytes) {
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            // A full buffer that nobody drains for a second means no reader.
             pollfd p{master_, POLLOUT, 0};
-            poll(&p, 1, 100);
+            if (poll(&p, 1, 1000) <= 0) return false;
         } else {
             return false;
         }
@@ -101,6 +105,14 @@ int PtyPair::lineSpeed() const {
     termios t{};
     if (!isOpen() || tcgetattr(master_, &t) != 0) return 0;
     return speedToBits(cfgetospeed(&t));
+}
+
+void PtyPair::forgetLineSpeed() {
+    termios t{};
+    if (!isOpen() || tcgetattr(master_, &t) != 0) return;
+    cfsetospeed(&t, B0);
+    cfsetispeed(&t, B0);
+    tcsetattr(master_, TCSANOW, &t);
 }
 
 void PtyPair::closeMaster() {

@@ -32,6 +32,9 @@ public:
 
     // The line speed the slave's opener set, in bit/s (0 when unknown).
     int lineSpeed() const;
+    // A fresh pty reports 38400 although nobody chose it: clear the speed so
+    // that lineSpeed() stays 0 until an opener sets one.
+    void forgetLineSpeed();
 
     // Closing the master is what unplugging an adapter looks like to the tool.
     void closeMaster();

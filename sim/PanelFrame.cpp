@@ -1,0 +1,301 @@
+#include "PanelFrame.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "FrameCatalogue.h"
+#include "HexCodec.h"
+#include "KeyMode.h"
+
+namespace sim {
+
+namespace {
+
+namespace fc = protocol::FrameCatalogue;
+using protocol::HexCodec::hexTextToBytes;
+
+constexpr std::array<int, 4> kRates{9600, 19200, 38400, 115200};
+constexpr std::size_t kValueFrameLength = 9;
+constexpr std::size_t kValueIndex = 7;  // FD 66 66 66 88 DD, command, value, CF
+
+bool same(const Bytes& frame, std::string_view text) { return frame == hexTextToBytes(text); }
+
+// Frames of one value share everything but that value: compare the rest.
+bool sameButValue(const Bytes& frame, const std::string& textWithValue) {
+    const Bytes pattern = hexTextToBytes(textWithValue);
+    if (frame.size() != pattern.size() || frame.size() != kValueFrameLength) return false;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (i != kValueIndex && frame[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+PanelFrame make(FrameKind kind, int value = 0) {
+    PanelFrame f;
+    f.kind = kind;
+    f.value = value;
+    return f;
+}
+
+PanelFrame bad(std::string problem) {
+    PanelFrame f;
+    f.kind = FrameKind::Bad;
+    f.problem = std::move(problem);
+    return f;
+}
+
+std::optional<PanelFrame> parseConfigState(const Bytes& frame) {
+    const std::pair<FrameKind, std::string> forms[] = {
+        {FrameKind::EnterConfig, fc::EnterConfigFrame("00")},
+        {FrameKind::ExitConfig, fc::ExitConfigFrame("00")},
+    };
+    for (const auto& [kind, text] : forms) {
+        const Bytes fixed = hexTextToBytes(text);
+        if (frame == fixed) return make(kind);
+        // The addressed form carries the address after the closing CF.
+        if (frame.size() == fixed.size() + 1 &&
+            std::equal(fixed.begin(), fixed.end(), frame.begin())) {
+            PanelFrame f = make(kind);
+            f.target = frame.back();
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PanelFrame> parseFixed(const Bytes& frame) {
+    if (same(frame, fc::ReadInfoFrame)) return make(FrameKind::ReadInfo);
+    if (same(frame, fc::EraseFrame)) return make(FrameKind::Erase);
+    if (same(frame, fc::WriteBeginFrame)) return make(FrameKind::WriteBegin);
+    if (same(frame, fc::WriteEndFrame)) return make(FrameKind::WriteEnd);
+    for (const auto& mode : protocol::keyModes()) {
+        if (same(frame, mode.setModeFrame)) return make(FrameKind::SetMode, mode.comboIndex);
+    }
+    for (std::size_t i = 0; i < kRates.size(); ++i) {
+        if (same(frame, *fc::BaudRateFrame(static_cast<int>(i))))
+            return make(FrameKind::BaudRate, kRates[i]);
+    }
+    return std::nullopt;
+}
+
+bool isDecimalDigits(std::uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; }
+
+// A rate frame holds decimal digits where the others hold letters; digits of a
+// rate the panel does not know make a bad frame rather than an unknown one.
+std::optional<PanelFrame> parseOtherRate(const Bytes& frame) {
+    const Bytes prefix = hexTextToBytes("FD66666666");
+    if (frame.size() != kValueFrameLength || frame.back() != 0xCF) return std::nullopt;
+    if (!std::equal(prefix.begin(), prefix.end(), frame.begin())) return std::nullopt;
+    for (std::size_t i = 5; i < 8; ++i) {
+        if (!isDecimalDigits(frame[i])) return std::nullopt;
+    }
+    return bad("baud rate digits " + hexBytes(Bytes(frame.begin() + 5, frame.begin() + 8)) +
+               " match no rate");
+}
+
+std::optional<PanelFrame> parseOneValue(const Bytes& frame) {
+    if (frame.size() != kValueFrameLength) return std::nullopt;
+    const int value = frame[kValueIndex];
+    const std::string digits = hexByte(static_cast<std::uint8_t>(value));
+    if (sameButValue(frame, fc::SetAddressFrame("00"))) {
+        if (value == 0xFF) return bad("FF is no bus address");
+        return make(FrameKind::SetAddress, value);
+    }
+    if (sameButValue(frame, fc::DataIntervalFrame("00"))) {
+        if (value == 0xFF) return bad("multi-data interval FF is out of range");
+        return make(FrameKind::DataInterval, value);
+    }
+    if (sameButValue(frame, fc::DoubleClickFrame("00"))) {
+        if (value == 0xFF) return bad("double-click constant FF is out of range");
+        return make(FrameKind::DoubleClick, value);
+    }
+    if (sameButValue(frame, std::string(*fc::KeyCountFrame(0)))) {
+        if (value > 2) return bad("key count value " + digits + " is unknown");
+        return make(FrameKind::KeyCount, value);
+    }
+    return std::nullopt;
+}
+
+// FD CF, row, key and action nibbles, then the data up to the silence.
+std::optional<PanelFrame> parseEntry(const Bytes& frame) {
+    if (frame.size() < 2 || frame[0] != 0xFD || frame[1] != 0xCF) return std::nullopt;
+    if (frame.size() < 4) return bad("learning entry too short");
+    const int row = frame[2];
+    const int key = frame[3] >> 4;
+    const int action = frame[3] & 0x0F;
+    if (row < 1 || row > kTableRows)
+        return bad("learning entry row " + hexByte(frame[2]) + " is outside 01..30");
+    if (key < 1 || key > 4)
+        return bad("learning entry key " + std::to_string(key) + " is outside 1..4");
+    if (action > 4)
+        return bad("learning entry action " + std::to_string(action) + " is outside 0..4");
+    if (frame.size() - 4 > kMaxEntryData) {
+        return bad("learning entry carries " + std::to_string(frame.size() - 4) +
+                   " data bytes, more than 29");
+    }
+    PanelFrame f = make(FrameKind::LearnEntry);
+    f.row = row;
+    f.entry.key = static_cast<std::uint8_t>(key);
+    f.entry.action = static_cast<std::uint8_t>(action);
+    f.entry.data.assign(frame.begin() + 4, frame.end());
+    return f;
+}
+
+std::string audience(const PanelFrame& f) {
+    return f.target ? "panel " + hexByte(*f.target) : std::string("every panel");
+}
+
+bool isValid(FrameKind k) { return k != FrameKind::Unknown && k != FrameKind::Bad; }
+
+// Splits run[from..] into pieces that each begin with FD and pass `accept`,
+// longest first piece first; remembers positions that cannot be split.
+class Partition {
+public:
+    Partition(const Bytes& run, bool (*accept)(const PanelFrame&)) : run_(run), accept_(accept) {}
+
+    bool split(std::size_t from, std::vector<Bytes>& pieces, std::size_t longest) {
+        if (from == run_.size()) return true;
+        if (from < failed_.size() && failed_[from]) return false;
+        for (std::size_t end = std::min(longest, run_.size()); end > from + 1; --end) {
+            if (end != run_.size() && run_[end] != 0xFD) continue;
+            Bytes piece(run_.begin() + static_cast<long>(from),
+                        run_.begin() + static_cast<long>(end));
+            if (!accept_(parsePanelFrame(piece))) continue;
+            pieces.push_back(std::move(piece));
+            if (split(end, pieces, run_.size())) return true;
+            pieces.pop_back();
+        }
+        failed_.resize(run_.size(), false);
+        failed_[from] = true;
+        return false;
+    }
+
+private:
+    const Bytes& run_;
+    bool (*accept_)(const PanelFrame&);
+    std::vector<bool> failed_;
+};
+
+bool recognised(const PanelFrame& f) { return f.kind != FrameKind::Unknown; }
+bool command(const PanelFrame& f) { return isValid(f.kind) && f.kind != FrameKind::LearnEntry; }
+
+// An entry's data may hold any bytes; only whole valid command frames at its
+// end are taken for frames that followed it.
+std::vector<Bytes> splitEntryTail(const Bytes& run) {
+    constexpr std::size_t kEntryHead = 4;
+    for (std::size_t at = kEntryHead; at < run.size(); ++at) {
+        if (run[at] != 0xFD) continue;
+        std::vector<Bytes> pieces{Bytes(run.begin(), run.begin() + static_cast<long>(at))};
+        Partition tail(run, command);
+        if (tail.split(at, pieces, run.size())) return pieces;
+    }
+    return {run};
+}
+
+}  // namespace
+
+std::vector<Bytes> takeApart(const Bytes& run) {
+    const FrameKind kind = parsePanelFrame(run).kind;
+    if (kind == FrameKind::LearnEntry) return splitEntryTail(run);
+    if (isValid(kind)) return {run};
+    std::vector<Bytes> pieces;
+    std::size_t start = 0;
+    if (!run.empty() && run[0] != 0xFD) {
+        // Bytes before the first FD are noise of their own.
+        const auto fd = std::find(run.begin(), run.end(), std::uint8_t{0xFD});
+        if (fd == run.end()) return {run};
+        start = static_cast<std::size_t>(fd - run.begin());
+        pieces.emplace_back(run.begin(), fd);
+    }
+    // The whole run as a single piece is what failed: look for two or more.
+    const std::size_t longest = start == 0 ? run.size() - 1 : run.size();
+    Partition partition(run, recognised);
+    if (partition.split(start, pieces, longest) && pieces.size() > 1) return pieces;
+    return {run};
+}
+
+PanelFrame parsePanelFrame(const Bytes& frame) {
+    if (frame.empty() || frame[0] != 0xFD) return PanelFrame{};
+    for (auto parse : {parseEntry, parseConfigState, parseFixed, parseOneValue, parseOtherRate}) {
+        if (auto f = parse(frame)) return *f;
+    }
+    return PanelFrame{};
+}
+
+std::string describeFrame(const PanelFrame& f) {
+    const std::string v = hexByte(static_cast<std::uint8_t>(f.value & 0xFF));
+    switch (f.kind) {
+        case FrameKind::EnterConfig:
+            return "enter configuration state, " + audience(f);
+        case FrameKind::ExitConfig:
+            return "leave configuration state, " + audience(f);
+        case FrameKind::ReadInfo:
+            return "read panel information";
+        case FrameKind::SetMode:
+            return "set key mode " + v + " (" + keyModeName(f.value) + "), every panel";
+        case FrameKind::SetAddress:
+            return "set bus address " + v + ", every panel";
+        case FrameKind::BaudRate:
+            return "set baud rate " + std::to_string(f.value);
+        case FrameKind::KeyCount:
+            return "set key count " + v + " (" + keyCountName(f.value) + ")";
+        case FrameKind::DataInterval:
+            return "set multi-data interval " + v + " (" + std::to_string(f.value) + " ms)";
+        case FrameKind::DoubleClick:
+            return "set double-click constant " + v;
+        case FrameKind::Erase:
+            return "erase learning data";
+        case FrameKind::WriteBegin:
+            return "begin learning table write";
+        case FrameKind::WriteEnd:
+            return "end learning table write";
+        case FrameKind::LearnEntry:
+            return "learning entry row " + std::to_string(f.row) + ": " + describeEntry(f.entry);
+        case FrameKind::Bad:
+            return "bad frame, ignored: " + f.problem;
+        case FrameKind::Unknown:
+            break;
+    }
+    return "unknown frame, ignored";
+}
+
+std::string hexByte(std::uint8_t value) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+std::string hexBytes(const Bytes& bytes) {
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        if (!out.empty()) out += ' ';
+        out += hexByte(b);
+    }
+    return out;
+}
+
+std::string keyModeName(int code) {
+    static const char* const names[] = {"custom A code", "custom AB code",
+                                        "fixed A code",  "fixed AB code",
+                                        "Modbus mode",   "single/double-click mode"};
+    return code >= 0 && code < 6 ? names[code] : "unknown mode";
+}
+
+std::string actionName(int action) {
+    static const char* const names[] = {"off", "on", "single click", "double click", "long press"};
+    return action >= 0 && action < 5 ? names[action] : "unknown action";
+}
+
+std::string keyCountName(int code) {
+    static const char* const names[] = {"two keys", "three keys", "four keys"};
+    return code >= 0 && code < 3 ? names[code] : "unknown key count";
+}
+
+std::string describeEntry(const LearningEntry& e) {
+    return "key " + std::to_string(e.key) + ", " + actionName(e.action) + ", data " +
+           (e.data.empty() ? std::string("none") : hexBytes(e.data));
+}
+
+}  // namespace sim

@@ -1,0 +1,174 @@
+#include "VirtualPanel.h"
+
+#include <tuple>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint8_t kReplyMarkA = 0x77;
+constexpr std::uint8_t kReplyMarkB = 0x88;
+
+auto tied(const PanelState& s) {
+    return std::tie(s.address, s.keyMode, s.baudRate, s.keyCount, s.dataInterval, s.doubleClick,
+                    s.configState, s.table, s.writeOpen, s.staged);
+}
+
+std::string change(const char* what, int from, int to) {
+    return std::string(what) + " " + hexByte(static_cast<std::uint8_t>(from)) + " -> " +
+           hexByte(static_cast<std::uint8_t>(to));
+}
+
+// Frames other than the two configuration-state ones need the panel in configuration state.
+bool needsConfigState(FrameKind kind) {
+    switch (kind) {
+        case FrameKind::EnterConfig:
+        case FrameKind::ExitConfig:
+        case FrameKind::SetMode:
+        case FrameKind::SetAddress:
+            return false;
+        default:
+            return true;
+    }
+}
+
+int usedRows(const PanelTable& table) {
+    int n = 0;
+    for (const auto& row : table) n += row.has_value();
+    return n;
+}
+
+}  // namespace
+
+bool PanelState::operator==(const PanelState& o) const { return tied(*this) == tied(o); }
+
+PanelState makePanel(std::uint8_t address, std::uint8_t keyMode) {
+    PanelState s;
+    s.address = address;
+    s.keyMode = keyMode;
+    return s;
+}
+
+std::string formatPanelState(const PanelState& s) {
+    std::string out = "panel " + hexByte(s.address) + ": key mode " + hexByte(s.keyMode) + " (" +
+                      keyModeName(s.keyMode) + "), baud rate " + std::to_string(s.baudRate) +
+                      ", key count " + hexByte(s.keyCount) + " (" + keyCountName(s.keyCount) +
+                      "), multi-data interval " + hexByte(s.dataInterval) +
+                      ", double-click constant " + hexByte(s.doubleClick) + "\n";
+    out +=
+        "  configuration state: " + std::string(s.configState ? "yes" : "no") + ", table write: " +
+        (s.writeOpen ? "open, " + std::to_string(usedRows(s.staged)) + " rows staged" : "closed") +
+        ", learning table: " + std::to_string(usedRows(s.table)) + " of 48 rows used\n";
+    for (int r = 1; r <= kTableRows; ++r) {
+        if (const auto& e = s.table[static_cast<std::size_t>(r - 1)]) {
+            out += "  row " + std::to_string(r) + ": " + describeEntry(*e) + "\n";
+        }
+    }
+    return out;
+}
+
+PanelResponse VirtualPanel::handleFrame(const Bytes& frame, int lineSpeed) {
+    return handleFrame(parsePanelFrame(frame), lineSpeed);
+}
+
+PanelResponse VirtualPanel::handleFrame(const PanelFrame& frame, int lineSpeed) {
+    PanelResponse response;
+    if (frame.kind == FrameKind::Bad || frame.kind == FrameKind::Unknown) return response;
+    if (frame.target && *frame.target != state_.address) return response;
+    const std::string who = "panel " + hexByte(state_.address) + ": ";
+    if (lineSpeed != 0 && lineSpeed != state_.baudRate) {
+        response.description = who + "ignores it, the line runs at " + std::to_string(lineSpeed) +
+                               " bit/s and the panel listens at " + std::to_string(state_.baudRate);
+        return response;
+    }
+    if (needsConfigState(frame.kind) && !state_.configState) {
+        response.description = who + "ignores it, not in configuration state";
+        return response;
+    }
+    response.description = who + act(frame, response.reply);
+    return response;
+}
+
+std::string VirtualPanel::act(const PanelFrame& f, Bytes& reply) {
+    const auto value = static_cast<std::uint8_t>(f.value);
+    switch (f.kind) {
+        case FrameKind::EnterConfig:
+            state_.configState = true;
+            return "enters configuration state";
+        case FrameKind::ExitConfig:
+            // An unfinished write cannot outlive the configuration state.
+            state_.configState = false;
+            state_.writeOpen = false;
+            state_.staged = {};
+            return "leaves configuration state";
+        case FrameKind::ReadInfo:
+            reply = {state_.address, kReplyMarkA, kReplyMarkB, state_.keyMode};
+            return "answers " + hexBytes(reply);
+        case FrameKind::SetMode: {
+            std::string text = change("key mode", state_.keyMode, value);
+            state_.keyMode = value;
+            return text;
+        }
+        case FrameKind::SetAddress: {
+            std::string text = change("address", state_.address, value);
+            state_.address = value;
+            return text;
+        }
+        case FrameKind::BaudRate: {
+            std::string text =
+                "baud rate " + std::to_string(state_.baudRate) + " -> " + std::to_string(f.value);
+            state_.baudRate = f.value;
+            return text;
+        }
+        case FrameKind::KeyCount: {
+            std::string text = change("key count", state_.keyCount, value) + " (after a restart)";
+            state_.keyCount = value;
+            return text;
+        }
+        case FrameKind::DataInterval: {
+            std::string text = change("multi-data interval", state_.dataInterval, value);
+            state_.dataInterval = value;
+            return text;
+        }
+        case FrameKind::DoubleClick: {
+            std::string text = change("double-click constant", state_.doubleClick, value);
+            state_.doubleClick = value;
+            return text;
+        }
+        case FrameKind::Erase:
+            state_.table = {};
+            return "learning table erased";
+        case FrameKind::WriteBegin: {
+            // A second begin starts the write afresh.
+            const bool wasOpen = state_.writeOpen;
+            state_.writeOpen = true;
+            state_.staged = {};
+            return wasOpen ? "table write restarted" : "table write opened";
+        }
+        case FrameKind::WriteEnd:
+            return endWrite();
+        case FrameKind::LearnEntry:
+            return stageEntry(f);
+        case FrameKind::Bad:
+        case FrameKind::Unknown:
+            break;
+    }
+    return "ignores it";
+}
+
+std::string VirtualPanel::stageEntry(const PanelFrame& f) {
+    if (!state_.writeOpen) return "ignores it, no table write open";
+    state_.staged[static_cast<std::size_t>(f.row - 1)] = f.entry;
+    return "stages row " + std::to_string(f.row);
+}
+
+// The write replaces the whole table: rows the tool did not send are empty afterwards.
+std::string VirtualPanel::endWrite() {
+    if (!state_.writeOpen) return "ignores it, no table write open";
+    state_.table = state_.staged;
+    state_.staged = {};
+    state_.writeOpen = false;
+    return "table written, " + std::to_string(usedRows(state_.table)) + " rows";
+}
+
+}  // namespace sim

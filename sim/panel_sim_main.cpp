@@ -1,0 +1,149 @@
+// panel-sim: a bus of virtual panels behind a ports/COM<n> link.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DataFolder.h"
+#include "PanelBus.h"
+#include "SimOptions.h"
+
+namespace {
+
+std::mutex outputMutex;
+
+// Lines come from the bus thread and the main thread; each is flushed at once
+// so that a terminal or a pipe sees it as it happens.
+void say(const std::string& text) {
+    std::lock_guard lock(outputMutex);
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string defaultPortsDir() { return QFile::encodeName(DataFolder::portsPath()).toStdString(); }
+
+void printStates(const sim::PanelBus& bus) {
+    const int speed = bus.lineSpeed();
+    std::string text = speed ? "line: " + std::to_string(speed) + " bit/s, as the tool set it\n"
+                             : std::string("line: no rate set yet\n");
+    for (const auto& p : bus.panels()) text += sim::formatPanelState(p);
+    text.pop_back();
+    say(text);
+}
+
+// Returns false when the user asked to quit.
+bool handleInput(std::string& pending, const sim::PanelBus& bus) {
+    for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
+        std::string line = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        line.erase(0, line.find_first_not_of(" \t\r"));
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (line == "s") {
+            printStates(bus);
+        } else if (line == "q") {
+            return false;
+        } else if (!line.empty()) {
+            say("type s + Enter for the panels' state, q + Enter to quit");
+        }
+    }
+    return true;
+}
+
+int runBus(const sim::SimOptions& options, int signalFd) {
+    const std::string dir = options.portsDir.empty() ? defaultPortsDir() : options.portsDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string link = dir + "/COM" + std::to_string(options.port);
+
+    sim::PanelBus bus(options.panels);
+    const auto started = sim::Clock::now();
+    bus.setLogSink([started](const std::string& line) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(sim::Clock::now() - started).count();
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "[%10.1f ms] ", ms);
+        say(stamp + line);
+    });
+    if (!bus.start(link)) {
+        std::fprintf(stderr, "panel-sim: cannot make the link %s\n", link.c_str());
+        return 1;
+    }
+    say("panel-sim: " + std::to_string(options.panels.size()) + " virtual panel(s) on the bus");
+    say("  link " + link + " -> " + bus.slavePath());
+    for (const auto& p : options.panels) {
+        say("  panel " + sim::hexByte(p.address) + ", key mode " + sim::hexByte(p.keyMode) +
+            ", listens at " + std::to_string(p.baudRate) + " bit/s");
+    }
+    say("port number to type into the tool: " + std::to_string(options.port));
+    say("s + Enter (or SIGUSR1) prints every panel's state; q + Enter, Ctrl+C or SIGTERM quits");
+
+    std::string pending;
+    bool watchInput = true;
+    for (bool go = true; go;) {
+        pollfd fds[2] = {{signalFd, POLLIN, 0}, {watchInput ? STDIN_FILENO : -1, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+                if (info.ssi_signo == SIGUSR1)
+                    printStates(bus);
+                else
+                    go = false;
+            }
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char buf[256];
+            const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+            // Without a terminal (stdin at its end) only the signals remain.
+            if (n <= 0)
+                watchInput = false;
+            else
+                pending.append(buf, static_cast<std::size_t>(n));
+            if (!handleInput(pending, bus)) go = false;
+        }
+    }
+    bus.stop();
+    say("panel-sim: stopped, link " + link + " removed");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = sim::parseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "panel-sim: %s\nTry panel-sim --help.\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(sim::simHelpText().c_str(), stdout);
+        return 0;
+    }
+    // Blocked before any thread starts, so only the signalfd ever sees them.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    const int signalFd = signalfd(-1, &set, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        std::perror("panel-sim: signalfd");
+        return 1;
+    }
+    QCoreApplication app(argc, argv);  // the data folder is found beside the program
+    const int rc = runBus(parsed.options, signalFd);
+    close(signalFd);
+    return rc;
+}

@@ -1,0 +1,194 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "ToolLine.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using simtest::hex;
+using simtest::hexOf;
+
+constexpr auto kWait = 10s;
+
+// panel-sim as a child process, its stdout and stderr in one pipe, its stdin ours.
+class SimProcess {
+public:
+    explicit SimProcess(const std::vector<std::string>& args) {
+        int out[2];
+        int in[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        std::vector<std::string> all{PANEL_SIM_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, PANEL_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(in[0]);
+        out_ = out[0];
+        in_ = in[1];
+    }
+    ~SimProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+        if (in_ >= 0) close(in_);
+    }
+
+    bool started() const { return pid_ > 0; }
+    const std::string& output() const { return output_; }
+    void type(const std::string& text) {
+        [[maybe_unused]] auto n = write(in_, text.data(), text.size());
+    }
+    void signal(int sig) { kill(pid_, sig); }
+
+    // Reads the output until `text` has appeared `count` times; false on timeout or end.
+    bool waitFor(const std::string& text, int count = 1) {
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (occurrences(text) < count) {
+            if (!readMore(deadline)) return false;
+        }
+        return true;
+    }
+    // Waits until the program has closed its output and ended; its exit code, or -1.
+    int waitForExit() {
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (readMore(deadline)) {
+        }
+        if (!ended_) return -1;
+        int status = 0;
+        if (waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    int occurrences(const std::string& text) const {
+        int n = 0;
+        for (auto at = output_.find(text); at != std::string::npos; at = output_.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    // False at the end of the output (the program has closed it) or at the deadline.
+    bool readMore(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{out_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(out_, buf, sizeof buf);
+        ended_ = n <= 0;
+        if (n <= 0) return false;
+        output_.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int in_ = -1;
+    std::string output_;
+    bool ended_ = false;
+};
+
+TEST(PanelSimProgram, AnswersTheReadCommandThroughItsPortNumber) {
+    simtest::TempDir dir;
+    SimProcess sim({"--port", "7", "--address", "23", "--mode", "04", "--ports-dir", dir.path()});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("port number to type into the tool: 7\n")) << sim.output();
+    const std::string link = dir.path() + "/COM7";
+
+    {
+        simtest::ToolLine tool(link, 9600);
+        ASSERT_TRUE(tool.isOpen());
+        tool.send(hex("FD66666666AAAAAACF"));
+        tool.send(hex("FD66666666DDDDDDCF"));
+        EXPECT_EQ(hexOf(tool.read(4, kWait)), "23 77 88 04");
+    }
+    ASSERT_TRUE(sim.waitFor("panel 23: answers 23 77 88 04\n")) << sim.output();
+    for (const char* line :
+         {"] received FD 66 66 66 66 AA AA AA CF: enter configuration state, every panel\n",
+          "]   panel 23: enters configuration state\n",
+          "] received FD 66 66 66 66 DD DD DD CF: read panel information\n",
+          "] sent 23 77 88 04\n"}) {
+        EXPECT_NE(sim.output().find(line), std::string::npos) << line;
+    }
+
+    const std::string state = "panel 23: key mode 04 (Modbus mode), baud rate 9600";
+    sim.type("s\n");
+    ASSERT_TRUE(sim.waitFor(state)) << sim.output();
+    EXPECT_NE(
+        sim.output().find(
+            "configuration state: yes, table write: closed, learning table: 0 of 48 rows used"),
+        std::string::npos);
+    sim.signal(SIGUSR1);
+    ASSERT_TRUE(sim.waitFor(state, 2)) << sim.output();
+
+    sim.signal(SIGTERM);
+    EXPECT_EQ(sim.waitForExit(), 0) << sim.output();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)))
+        << "link left behind";
+}
+
+TEST(PanelSimProgram, QuitsOnRequestAndRemovesItsLink) {
+    simtest::TempDir dir;
+    SimProcess sim({"--port", "12", "--ports-dir", dir.path()});
+    ASSERT_TRUE(sim.waitFor("port number to type into the tool: 12\n")) << sim.output();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/COM12"));
+    sim.type("q\n");
+    EXPECT_EQ(sim.waitForExit(), 0) << sim.output();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() + "/COM12")));
+}
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PanelSimExits : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(PanelSimExits, WithoutOpeningABus) {
+    SimProcess sim(GetParam().args);
+    ASSERT_TRUE(sim.started());
+    EXPECT_EQ(sim.waitForExit(), GetParam().code);
+    EXPECT_NE(sim.output().find(GetParam().says), std::string::npos) << sim.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, PanelSimExits,
+    ::testing::Values(ExitCase{"Help", {"--help"}, 0, "  --ports-dir DIR "},
+                      ExitCase{
+                          "BadOption", {"--port", "x"}, 2, "panel-sim: --port takes a port number"},
+                      ExitCase{"NoFolderForLink",
+                               {"--ports-dir", "/proc/no-such-dir"},
+                               1,
+                               "panel-sim: cannot make the link /proc/no-such-dir/COM9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "SimOptions.h"
+
+namespace {
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> args;
+    int port;
+    std::vector<int> addresses;
+    std::vector<int> modes;
+    int baud;
+    std::string portsDir;
+    friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OptionsCases : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsCases, BuildsThePanels) {
+    const OptionsCase& c = GetParam();
+    const auto r = sim::parseSimOptions(c.args);
+    ASSERT_EQ(r.error, "");
+    EXPECT_FALSE(r.options.help);
+    EXPECT_EQ(r.options.port, c.port);
+    EXPECT_EQ(r.options.portsDir, c.portsDir);
+    std::vector<int> addresses, modes;
+    for (const auto& p : r.options.panels) {
+        addresses.push_back(p.address);
+        modes.push_back(p.keyMode);
+        EXPECT_EQ(p.baudRate, c.baud);
+        EXPECT_FALSE(p.configState);
+    }
+    EXPECT_EQ(addresses, c.addresses);
+    EXPECT_EQ(modes, c.modes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Good, OptionsCases,
+    ::testing::Values(
+        OptionsCase{"Defaults", {}, 9, {0x01}, {0}, 9600, ""},
+        OptionsCase{
+            "PortAndDir", {"--port", "3", "--ports-dir", "/tmp/x"}, 3, {0x01}, {0}, 9600, "/tmp/x"},
+        OptionsCase{"EqualsForm", {"--port=12", "--ports-dir=/a b"}, 12, {0x01}, {0}, 9600, "/a b"},
+        OptionsCase{"PanelsCountUp", {"--panels", "3"}, 9, {0x01, 0x02, 0x03}, {0, 0, 0}, 9600, ""},
+        OptionsCase{
+            "AddressListSetsCount", {"--address", "1e,05"}, 9, {0x1E, 0x05}, {0, 0}, 9600, ""},
+        OptionsCase{"MissingAddressesCountOn",
+                    {"--panels", "3", "--address", "FD"},
+                    9,
+                    {0xFD, 0xFE, 0x01},
+                    {0, 0, 0},
+                    9600,
+                    ""},
+        OptionsCase{"ModesPerPanel",
+                    {"--mode", "03,05", "--address", "10"},
+                    9,
+                    {0x10, 0x11},
+                    {3, 5},
+                    9600,
+                    ""},
+        OptionsCase{"Rate", {"--baud", "115200"}, 9, {0x01}, {0}, 115200, ""},
+        OptionsCase{"AddressZeroAllowed", {"--address", "00"}, 9, {0x00}, {0}, 9600, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadOptionsCases : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptionsCases, Refused) {
+    EXPECT_EQ(sim::parseSimOptions(GetParam().args).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, BadOptionsCases,
+    ::testing::Values(
+        BadCase{"Unknown", {"--speed", "1"}, "unknown option --speed"},
+        BadCase{"MissingValue", {"--port"}, "--port needs a value"},
+        BadCase{"PortZero", {"--port", "0"}, "--port takes a port number from 1 to 999, not \"0\""},
+        BadCase{"PortText",
+                {"--port", "COM3"},
+                "--port takes a port number from 1 to 999, not \"COM3\""},
+        BadCase{"TooManyPanels",
+                {"--panels", "17"},
+                "--panels takes a panel count from 1 to 16, not \"17\""},
+        BadCase{"AddressFF",
+                {"--address", "01,FF"},
+                "--address takes addresses of two hex digits, 00 to FE, separated by commas, not "
+                "\"01,FF\""},
+        BadCase{"AddressOneDigit",
+                {"--address", "1"},
+                "--address takes addresses of two hex digits, 00 to FE, separated by commas, not "
+                "\"1\""},
+        BadCase{"AddressTrailingComma",
+                {"--address", "01,"},
+                "--address takes addresses of two hex digits, 00 to FE, separated by commas, not "
+                "\"01,\""},
+        BadCase{"Mode06",
+                {"--mode", "06"},
+                "--mode takes key modes 00 to 05, separated by commas, not \"06\""},
+        BadCase{"Rate4800",
+                {"--baud", "4800"},
+                "--baud takes one of 9600, 19200, 38400 and 115200, not \"4800\""},
+        BadCase{"EmptyDir", {"--ports-dir="}, "--ports-dir takes a folder, not \"\""},
+        BadCase{"ListLongerThanCount",
+                {"--panels", "1", "--address", "01,02"},
+                "--address lists more addresses than --panels allows"},
+        BadCase{"ModesLongerThanCount",
+                {"--panels", "2", "--mode", "01,02,03"},
+                "--mode lists more modes than --panels allows"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimOptions, HelpWinsAndNamesEveryOption) {
+    EXPECT_TRUE(sim::parseSimOptions({"--port", "3", "--help"}).options.help);
+    EXPECT_TRUE(sim::parseSimOptions({"-h"}).options.help);
+    const std::string help = sim::simHelpText();
+    for (const char* option : {"--port", "--panels", "--address", "--mode", "--baud", "--ports-dir",
+                               "--help", "SIGUSR1", "SIGTERM", "ports/COM<n>"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
