@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -10,9 +11,13 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "BusConnection.h"
+#include "CommandGuard.h"
+#include "ConfigBinding.h"
 #include "ConfigSteps.h"
 #include "DeviceButtons.h"
 #include "HelpText.h"
+#include "LearningCommands.h"
 #include "LearningTable.h"
 #include "ProgramValues.h"
 #include "WindowBuilder.h"
@@ -61,8 +66,12 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
     auto* tabs = control<QTabWidget>(QStringLiteral("选择夹1"));
     learningTable_ = std::make_unique<LearningTable>(tabs->widget(kLearningPage), *pagePlacement);
     deviceButtons_ = std::make_unique<DeviceButtons>(findDeviceButtons(*this));
-    configSteps_ = std::make_unique<ConfigSteps>(values_, *this);
+    configSteps_ = ConfigBinding::makeConfigSteps(values_, *this, *learningTable_,
+                                                  *control<QLineEdit>(QStringLiteral("编辑框1")),
+                                                  *control<QLineEdit>(QStringLiteral("编辑框2")));
 
+    bus_ = std::make_unique<BusConnection>(*this);
+    connect(&bus_->commandCounter(), &CommandCounter::idle, this, &MainWindow::closeWhenIdle);
     wireCommands();
 }
 
@@ -80,11 +89,13 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::wireCommands() {
-    auto* receiveBox = control<QPlainTextEdit>(QStringLiteral("编辑框4"));
-    connect(control<QPushButton>(QStringLiteral("按钮3")), &QPushButton::clicked, receiveBox,
-            &QPlainTextEdit::clear);
+    new LearningCommands(*this);
     connect(control<QCheckBox>(QStringLiteral("选择框3")), &QCheckBox::clicked, this,
             &MainWindow::toggleAlwaysOnTop);
+    connect(control<QPushButton>(QStringLiteral("按钮003")), &QPushButton::clicked, this,
+            [this] { configSteps_->openConfig(); });
+    connect(control<QPushButton>(QStringLiteral("按钮004")), &QPushButton::clicked, this,
+            [this] { configSteps_->saveConfigAs(); });
 }
 
 void MainWindow::startUpSequence() {
@@ -110,8 +121,21 @@ void MainWindow::toggleAlwaysOnTop() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A command pausing inside this close would go on in a closed window:
+    // the close waits until the command has ended.
+    if (bus_->commandCounter().isBusy()) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
     shutDownSequence();
     event->accept();
+}
+
+void MainWindow::closeWhenIdle() {
+    if (!closePending_) return;
+    closePending_ = false;
+    close();
 }
 
 void MainWindow::shutDownSequence() {

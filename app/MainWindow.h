@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class BusConnection;
 class ConfigSteps;
 class DeviceButtons;
 class LearningTable;
@@ -42,6 +43,8 @@ public:
     DeviceButtons& deviceButtons() { return *deviceButtons_; }
     LearningTable& learningTable() { return *learningTable_; }
     ConfigSteps& configSteps() { return *configSteps_; }
+    // The port, the frame sender, the command counter and the receive monitor.
+    BusConnection& busConnection() { return *bus_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,12 +54,16 @@ private:
     void wireCommands();
     void toggleAlwaysOnTop();
     void shutDownSequence();
+    void closeWhenIdle();
 
     ProgramValues& values_;
     QLabel* statusLine_ = nullptr;
     std::unique_ptr<DeviceButtons> deviceButtons_;
     std::unique_ptr<LearningTable> learningTable_;
     std::unique_ptr<ConfigSteps> configSteps_;
+    std::unique_ptr<BusConnection> bus_;
     bool startedUp_ = false;
     bool shutDown_ = false;
+    // A close that came while a command ran; it is made when the command ends.
+    bool closePending_ = false;
 };

@@ -28,7 +28,9 @@ QString DataFolder::path() {
 }
 
 QString DataFolder::autosavePath() {
-    return QDir::toNativeSeparators(path() + QStringLiteral("/配置.vek"));
+    // QDir adds a separator only where the folder lacks one: "/" or "C:/" at
+    // the root of a drive gives one separator before the name, not two.
+    return QDir::toNativeSeparators(QDir(path()).filePath(QStringLiteral("配置.vek")));
 }
 
 QString DataFolder::portsPath() { return path() + QStringLiteral("/ports"); }

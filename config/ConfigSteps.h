@@ -1,0 +1,54 @@
+#pragma once
+// Which configuration file the window is read from and written to: the
+// autosave file at start and at exit, a file picked in the dialog by
+// "打开文件" or named by "另存文件", and the caption that names the file in use.
+// The window's controls are reached only through the two functions it gives:
+// collect (controls -> values) and apply (values -> controls).
+
+#include <QString>
+#include <functional>
+
+#include "ConfigFile.h"
+
+class ConfigFileDialog;
+class QWidget;
+
+class ConfigSteps {
+public:
+    using Collect = std::function<ConfigValues()>;
+    using Apply = std::function<void(const ConfigValues&)>;
+
+    // baseTitle and currentConfigPath are the program's values, which outlive
+    // the window; the window carries the caption and parents the dialog.
+    ConfigSteps(const QString& baseTitle, QString& currentConfigPath, QWidget& window,
+                Collect collect, Apply apply);
+
+    // At start: the autosave file becomes the file in use and is loaded.
+    void autoloadConfig();
+    // "打开文件": a file picked in the dialog becomes the file in use and is loaded.
+    void openConfig();
+    // "另存文件": the window is saved into the file named in the dialog, which
+    // then becomes the file in use.
+    void saveConfigAs();
+    // At exit: the window is saved into the autosave file, whatever file was
+    // in use before. The caption stays as it is.
+    void autosaveConfig();
+    // The caption becomes baseTitle followed by the path of the file in use.
+    void updateCaption();
+
+    ConfigFileDialog& fileDialog() { return *dialog_; }
+
+private:
+    // Read the window from, and write it into, the file named by
+    // currentConfigPath.
+    void loadConfig();
+    bool saveConfig();
+    void tell(const QString& text);
+
+    const QString& baseTitle_;
+    QString& currentConfigPath_;
+    QWidget& window_;
+    Collect collect_;
+    Apply apply_;
+    ConfigFileDialog* dialog_;  // a child of the window
+};

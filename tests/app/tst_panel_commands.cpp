@@ -1,0 +1,387 @@
+// The nine panel set-up commands, clicked in the real window and answered in
+// their boxes, against a virtual panel bus on a pseudo-terminal.
+
+#include <QFileInfo>
+
+#include "BusWindowSupport.h"
+
+namespace {
+
+// A panel's settings, written out in a table row.
+struct Settings {
+    int address;
+    int keyMode;
+    int baudRate;
+    int keyCount;
+    int dataInterval;
+    int doubleClick;
+    bool configState;
+};
+
+Settings settingsOf(const sim::PanelState& s) {
+    return {s.address,      s.keyMode,     s.baudRate,   s.keyCount,
+            s.dataInterval, s.doubleClick, s.configState};
+}
+
+QString describe(const Settings& s) {
+    return QStringLiteral(
+               "address %1 mode %2 baud %3 keys %4 interval %5 double-click %6 config %7")
+        .arg(s.address, 2, 16, QLatin1Char('0'))
+        .arg(s.keyMode)
+        .arg(s.baudRate)
+        .arg(s.keyCount)
+        .arg(s.dataInterval, 2, 16, QLatin1Char('0'))
+        .arg(s.doubleClick, 2, 16, QLatin1Char('0'))
+        .arg(s.configState);
+}
+
+sim::PanelState panelAt(std::uint8_t address, bool configState, std::uint8_t keyMode = 0x00) {
+    sim::PanelState panel = sim::makePanel(address, keyMode);
+    panel.configState = configState;
+    return panel;
+}
+
+const QString kSetMode = QStringLiteral("即将对总线上_所有_面板进行按键模式设置；");
+const QString kSetAddress = QStringLiteral("即将对总线上_所有_面板进行写地址操作；");
+const QString kEnterConfig = QStringLiteral("地址为 00 时，总线上_所有_面板将进入配置状态；");
+const QString kReadInfo = QStringLiteral(
+    "多块面板时，请确保总线上只有一块面板处于配置状态；\r\n只有一块面板时请确保面板处于配置状态；");
+const QString kBaudRate = QStringLiteral("即将对总线上_所有_进入配置状态的面板进行波特率设置；");
+const QString kDoubleClick = QStringLiteral(
+    "即将对总线上_所有_进入配置状态的面板进行单双击常数修改；（即在设置的时间内判断单击双击长按）");
+const QString kDataInterval =
+    QStringLiteral("即将对总线上_所有_进入配置状态的面板进行多数据间隔时长修改；");
+const QString kKeyCount =
+    QStringLiteral("即将对总线上_所有_进入配置状态的面板进行按键数设置；*******重启后生效*******");
+const QString kExitConfig = QStringLiteral("地址为 00 时，总线上_所有_面板将退出配置状态；");
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(sim::PanelState)
+
+class PanelCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void okSendsTheFrame_data();
+    void okSendsTheFrame();
+    void nothingIsSent_data();
+    void nothingIsSent();
+    void readInfoShowsTheReplyAndSetModeSendsIt();
+    void listIsReadAfterThePause_data();
+    void listIsReadAfterThePause();
+    void commandClickedInsideAPauseRunsToItsEndFirst();
+    void closeDuringAPauseWaitsForTheCommand();
+    void technicianSetsUpAPanel();
+};
+
+void PanelCommandsTest::okSendsTheFrame_data() {
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QByteArray>("list");  // the list set before the click, "" for none
+    QTest::addColumn<int>("item");         // in the lists of hex digits, item k reads k
+    QTest::addColumn<sim::PanelState>("panelBefore");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<bool>("paused");  // 50 ms between OK and the frame
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<Settings>("after");
+
+    const auto inConfig = panelAt(0x01, true);
+    const auto idle = panelAt(0x01, false);
+    QTest::newRow("按钮005 单双击模式")
+        << QByteArray("按钮005") << QByteArray("组合框1") << 5 << idle << kSetMode << true
+        << "FD 66 66 66 66 66 88 CC CF" << Settings{0x01, 5, 9600, 2, 0x1E, 0x46, false};
+    QTest::newRow("按钮005 自定义AB码")
+        << QByteArray("按钮005") << QByteArray("组合框1") << 1 << panelAt(0x01, false, 3)
+        << kSetMode << true << "FD 66 66 66 66 66 66 AB CF"
+        << Settings{0x01, 1, 9600, 2, 0x1E, 0x46, false};
+    QTest::newRow("按钮006 00") << QByteArray("按钮006") << QByteArray("组合框2") << 0x00 << idle
+                                << kSetAddress << false << "FD 66 66 66 88 DD FF 00 CF"
+                                << Settings{0x00, 0, 9600, 2, 0x1E, 0x46, false};
+    QTest::newRow("按钮006 1E") << QByteArray("按钮006") << QByteArray("组合框2") << 0x1E << idle
+                                << kSetAddress << false << "FD 66 66 66 88 DD FF 1E CF"
+                                << Settings{0x1E, 0, 9600, 2, 0x1E, 0x46, false};
+    QTest::newRow("按钮007 00 reaches every panel")
+        << QByteArray("按钮007") << QByteArray("组合框2") << 0x00 << idle << kEnterConfig << false
+        << "FD 66 66 66 66 AA AA AA CF" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮007 01 reaches panel 01")
+        << QByteArray("按钮007") << QByteArray("组合框2") << 0x01 << idle << kEnterConfig << false
+        << "FD 66 66 66 66 AA AA AA CF 01" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮007 1E passes panel 01 by")
+        << QByteArray("按钮007") << QByteArray("组合框2") << 0x1E << idle << kEnterConfig << false
+        << "FD 66 66 66 66 AA AA AA CF 1E" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, false};
+    QTest::newRow("按钮008") << QByteArray("按钮008") << QByteArray("") << 0 << inConfig
+                             << kReadInfo << true << "FD 66 66 66 66 DD DD DD CF"
+                             << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮009 115200")
+        << QByteArray("按钮009") << QByteArray("组合框3") << 3 << inConfig << kBaudRate << true
+        << "FD 66 66 66 66 11 52 00 CF" << Settings{0x01, 0, 115200, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮009 19200")
+        << QByteArray("按钮009") << QByteArray("组合框3") << 1 << inConfig << kBaudRate << true
+        << "FD 66 66 66 66 19 20 00 CF" << Settings{0x01, 0, 19200, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮010 as started")
+        << QByteArray("按钮010") << QByteArray("") << 0 << inConfig << kDoubleClick << false
+        << "FD 66 66 66 88 DD EE 46 CF" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮010 64") << QByteArray("按钮010") << QByteArray("组合框4") << 0x64
+                                << inConfig << kDoubleClick << false << "FD 66 66 66 88 DD EE 64 CF"
+                                << Settings{0x01, 0, 9600, 2, 0x1E, 0x64, true};
+    QTest::newRow("按钮011 as started")
+        << QByteArray("按钮011") << QByteArray("") << 0 << inConfig << kDataInterval << false
+        << "FD 66 66 66 88 DD CC 1E CF" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮011 0A") << QByteArray("按钮011") << QByteArray("组合框5") << 0x0A
+                                << inConfig << kDataInterval << false
+                                << "FD 66 66 66 88 DD CC 0A CF"
+                                << Settings{0x01, 0, 9600, 2, 0x0A, 0x46, true};
+    QTest::newRow("按钮012 设为二键")
+        << QByteArray("按钮012") << QByteArray("组合框6") << 0 << inConfig << kKeyCount << true
+        << "FD 66 66 66 88 DD BB 00 CF" << Settings{0x01, 0, 9600, 0, 0x1E, 0x46, true};
+    QTest::newRow("按钮012 设为三键")
+        << QByteArray("按钮012") << QByteArray("组合框6") << 1 << inConfig << kKeyCount << true
+        << "FD 66 66 66 88 DD BB 01 CF" << Settings{0x01, 0, 9600, 1, 0x1E, 0x46, true};
+    QTest::newRow("按钮013 00") << QByteArray("按钮013") << QByteArray("组合框2") << 0x00
+                                << inConfig << kExitConfig << false << "FD 66 66 66 66 AA AA BB CF"
+                                << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, false};
+    QTest::newRow("按钮013 FE reaches panel FE")
+        << QByteArray("按钮013") << QByteArray("组合框2") << 0xFE << panelAt(0xFE, true)
+        << kExitConfig << false << "FD 66 66 66 66 AA AA BB CF FE"
+        << Settings{0xFE, 0, 9600, 2, 0x1E, 0x46, false};
+}
+
+void PanelCommandsTest::okSendsTheFrame() {
+    QFETCH(QByteArray, button);
+    QFETCH(QByteArray, list);
+    QFETCH(int, item);
+    QFETCH(sim::PanelState, panelBefore);
+    QFETCH(QString, prompt);
+    QFETCH(bool, paused);
+    QFETCH(QString, frame);
+    QFETCH(Settings, after);
+
+    BusWindow rig({panelBefore});
+    QVERIFY(rig.ready());
+    if (!list.isEmpty()) rig.window().list(list.constData())->setCurrentIndex(item);
+
+    const ClickOutcome click = clickAndAnswer(rig.window(), button.constData(), Answer::Ok);
+    QVERIFY(click.box);
+    QCOMPARE(click.box->text, prompt);
+    QCOMPARE(click.box->caption, QStringLiteral("信息："));
+    QCOMPARE(click.box->icon, QMessageBox::NoIcon);
+    QCOMPARE(click.box->buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(click.box->modality, Qt::ApplicationModal);
+
+    QCOMPARE(rig.frames(1), QStringList{frame});
+    if (paused) {
+        const qint64 waited =
+            msBetween(click.box->answeredAt, rig.bus().receivedFrames().front().firstByte);
+        QVERIFY2(waited >= 50, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+    }
+    const Settings now = settingsOf(rig.panel());
+    QCOMPARE(describe(now), describe(after));
+}
+
+void PanelCommandsTest::nothingIsSent_data() {
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QByteArray>("emptiedList");  // a list left without a selection, or ""
+
+    const char* buttons[] = {"按钮005", "按钮006", "按钮007", "按钮008", "按钮009",
+                             "按钮010", "按钮011", "按钮012", "按钮013"};
+    for (const char* name : buttons) {
+        QTest::addRow("%s Cancel", name) << QByteArray(name) << Answer::Cancel << QByteArray();
+    }
+    QTest::newRow("按钮005 Esc") << QByteArray("按钮005") << Answer::Escape << QByteArray();
+    QTest::newRow("按钮008 Esc") << QByteArray("按钮008") << Answer::Escape << QByteArray();
+    QTest::newRow("按钮012 box closed")
+        << QByteArray("按钮012") << Answer::CloseBox << QByteArray();
+    QTest::newRow("按钮007 box closed")
+        << QByteArray("按钮007") << Answer::CloseBox << QByteArray();
+    // No selection can only come from the program itself; nothing goes out then.
+    QTest::newRow("按钮005 no mode")
+        << QByteArray("按钮005") << Answer::Ok << QByteArray("组合框1");
+    QTest::newRow("按钮006 no address")
+        << QByteArray("按钮006") << Answer::Ok << QByteArray("组合框2");
+    QTest::newRow("按钮007 no address")
+        << QByteArray("按钮007") << Answer::Ok << QByteArray("组合框2");
+    QTest::newRow("按钮009 no rate")
+        << QByteArray("按钮009") << Answer::Ok << QByteArray("组合框3");
+    QTest::newRow("按钮010 no constant")
+        << QByteArray("按钮010") << Answer::Ok << QByteArray("组合框4");
+    QTest::newRow("按钮011 no interval")
+        << QByteArray("按钮011") << Answer::Ok << QByteArray("组合框5");
+    QTest::newRow("按钮012 no count")
+        << QByteArray("按钮012") << Answer::Ok << QByteArray("组合框6");
+    QTest::newRow("按钮013 no address")
+        << QByteArray("按钮013") << Answer::Ok << QByteArray("组合框2");
+}
+
+void PanelCommandsTest::nothingIsSent() {
+    QFETCH(QByteArray, button);
+    QFETCH(Answer, answer);
+    QFETCH(QByteArray, emptiedList);
+
+    BusWindow rig({panelAt(0x01, true)});
+    QVERIFY(rig.ready());
+    const sim::PanelState before = rig.panel();
+    if (!emptiedList.isEmpty()) rig.window().list(emptiedList.constData())->setCurrentIndex(-1);
+
+    const ClickOutcome click = clickAndAnswer(rig.window(), button.constData(), answer);
+    QVERIFY(click.box);
+    QVERIFY(!rig.window().commands().isBusy());
+    QCOMPARE(QString::fromStdString(sim::formatPanelState(rig.panel())),
+             QString::fromStdString(sim::formatPanelState(before)));
+
+    // A frame that does go out afterwards is the first and only one on the bus.
+    rig.window().list("组合框4")->setCurrentIndex(0x50);
+    QVERIFY(clickAndAnswer(rig.window(), "按钮010", Answer::Ok).box);
+    QCOMPARE(rig.frames(1), QStringList{"FD 66 66 66 88 DD EE 50 CF"});
+}
+
+void PanelCommandsTest::readInfoShowsTheReplyAndSetModeSendsIt() {
+    // Panel 01 (固定AB码) answers; panel 02 is not in configuration state and
+    // only takes the mode that follows.
+    BusWindow rig({panelAt(0x01, true, 0x03), panelAt(0x02, false, 0x00)});
+    QVERIFY(rig.ready());
+
+    const ClickOutcome read = clickAndAnswer(rig.window(), "按钮008", Answer::Ok);
+    QVERIFY(read.box);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        rig.window().receiveBoxText(),
+        QStringLiteral("01 77 88 03 \n面板地址为：01\n面板按键模式为：固定AB码\n"), 10000);
+    QCOMPARE(rig.window().list("组合框1")->currentIndex(), 3);
+    QCOMPARE(rig.window().list("组合框1")->currentText(), QStringLiteral("固定AB码"));
+
+    QVERIFY(clickAndAnswer(rig.window(), "按钮005", Answer::Ok).box);
+    QCOMPARE(rig.frames(2),
+             (QStringList{"FD 66 66 66 66 DD DD DD CF", "FD 66 66 66 66 66 88 AB CF"}));
+    QCOMPARE(rig.panel(1).keyMode, 0x03);
+}
+
+void PanelCommandsTest::listIsReadAfterThePause_data() {
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("during");
+    QTest::addColumn<QString>("frame");
+
+    QTest::newRow("按钮005") << QByteArray("按钮005") << QByteArray("组合框1") << 0 << 4
+                             << "FD 66 66 66 66 66 88 BB CF";
+    QTest::newRow("按钮009") << QByteArray("按钮009") << QByteArray("组合框3") << 0 << 2
+                             << "FD 66 66 66 66 38 40 00 CF";
+    QTest::newRow("按钮012") << QByteArray("按钮012") << QByteArray("组合框6") << 0 << 2
+                             << "FD 66 66 66 88 DD BB 02 CF";
+}
+
+void PanelCommandsTest::listIsReadAfterThePause() {
+    QFETCH(QByteArray, button);
+    QFETCH(QByteArray, list);
+    QFETCH(int, before);
+    QFETCH(int, during);
+    QFETCH(QString, frame);
+
+    BusWindow rig({panelAt(0x01, true)});
+    QVERIFY(rig.ready());
+    QComboBox* box = rig.window().list(list.constData());
+    box->setCurrentIndex(before);
+    const ClickOutcome click = clickAndAnswer(rig.window(), button.constData(), Answer::Ok,
+                                              [box, during] { box->setCurrentIndex(during); });
+    QVERIFY(click.pauseActionRan);
+    QCOMPARE(rig.frames(1), QStringList{frame});
+}
+
+void PanelCommandsTest::commandClickedInsideAPauseRunsToItsEndFirst() {
+    BusWindow rig({panelAt(0x01, true)});
+    QVERIFY(rig.ready());
+    TestWindow& window = rig.window();
+    window.list("组合框6")->setCurrentIndex(1);
+    window.list("组合框4")->setCurrentIndex(0x32);
+
+    bool innerEndedInsideOuter = false;
+    const ClickOutcome outer = clickAndAnswer(window, "按钮012", Answer::Ok, [&] {
+        const ClickOutcome inner = clickAndAnswer(window, "按钮010", Answer::Ok);
+        // Back here only when the inner command has sent its frame and paused after it.
+        innerEndedInsideOuter = inner.box && window.commands().depth() == 1 &&
+                                rig.bus().waitForFrames(1, std::chrono::seconds(10));
+    });
+    QVERIFY(outer.pauseActionRan);
+    QVERIFY(innerEndedInsideOuter);
+    QCOMPARE(rig.frames(2),
+             (QStringList{"FD 66 66 66 88 DD EE 32 CF", "FD 66 66 66 88 DD BB 01 CF"}));
+    const Settings now = settingsOf(rig.panel());
+    QCOMPARE(describe(now), describe(Settings{0x01, 0, 9600, 1, 0x1E, 0x32, true}));
+}
+
+void PanelCommandsTest::closeDuringAPauseWaitsForTheCommand() {
+    BusWindow rig({panelAt(0x01, true)});
+    QVERIFY(rig.ready());
+    TestWindow& window = rig.window();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(!QFileInfo::exists(rig.folder().autosavePath()));
+
+    // When the close takes effect, the command's frame must already be on its way.
+    bool frameSentBeforeClose = false;
+    bool commandEndedBeforeClose = false;
+    struct HideWatch : QObject {
+        std::function<void()> onHide;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide && onHide) std::exchange(onHide, nullptr)();
+            return false;
+        }
+    } watch;
+    watch.onHide = [&] {
+        commandEndedBeforeClose = !window.commands().isBusy();
+        frameSentBeforeClose = rig.bus().waitForFrames(1, std::chrono::seconds(10));
+    };
+    window->installEventFilter(&watch);
+
+    bool closeIgnoredInPause = false;
+    const ClickOutcome click = clickAndAnswer(window, "按钮008", Answer::Ok, [&] {
+        window->close();
+        closeIgnoredInPause =
+            window->isVisible() && !QFileInfo::exists(rig.folder().autosavePath());
+    });
+    QVERIFY(click.pauseActionRan);
+    QVERIFY(closeIgnoredInPause);
+    QVERIFY(!window.isGone());  // the handler has returned into a living window
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.isGone(), 10000);
+    QVERIFY(commandEndedBeforeClose);
+    QVERIFY(frameSentBeforeClose);
+    QVERIFY(QFileInfo::exists(rig.folder().autosavePath()));
+    QCOMPARE(rig.frames(1), QStringList{"FD 66 66 66 66 DD DD DD CF"});
+}
+
+void PanelCommandsTest::technicianSetsUpAPanel() {
+    BusWindow rig({panelAt(0x01, false, 0x02)});
+    QVERIFY(rig.ready());
+    TestWindow& w = rig.window();
+    const auto ok = [&](const char* button) {
+        return clickAndAnswer(w, button, Answer::Ok).box.has_value();
+    };
+
+    QVERIFY(ok("按钮007"));  // every panel into configuration state
+    QVERIFY(ok("按钮008"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.list("组合框1")->currentIndex(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.receiveBoxText().contains(QStringLiteral("面板地址为：01")), 10000);
+    w.list("组合框1")->setCurrentIndex(5);
+    QVERIFY(ok("按钮005"));
+    w.list("组合框6")->setCurrentIndex(1);
+    QVERIFY(ok("按钮012"));
+    w.list("组合框5")->setCurrentIndex(0x28);
+    QVERIFY(ok("按钮011"));
+    w.list("组合框4")->setCurrentIndex(0x5A);
+    QVERIFY(ok("按钮010"));
+    w.list("组合框2")->setCurrentIndex(0x07);
+    QVERIFY(ok("按钮006"));
+    QVERIFY(ok("按钮013"));  // "07" now: the addressed exit reaches the renamed panel
+    QCOMPARE(rig.frames(8).size(), 8);
+
+    QCOMPARE(
+        QString::fromStdString(sim::formatPanelState(rig.panel())),
+        QStringLiteral("panel 07: key mode 05 (single/double-click mode), baud rate 9600, key "
+                       "count 01 (three keys), multi-data interval 28, double-click constant 5A\n"
+                       "  configuration state: no, table write: closed, learning table: 0 of 48 "
+                       "rows used\n"));
+}
+
+BUS_WINDOW_TEST_MAIN(PanelCommandsTest)
+#include "tst_panel_commands.moc"

@@ -1,0 +1,133 @@
+// The per-row rules of the learning-table write: which rows stop it and with
+// which text, which rows become which frame, and the progress positions.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "GbkCodec.h"
+#include "WriteRules.h"
+
+namespace {
+
+std::string gbk(const std::string& utf8) { return Gbk::fromUtf8(utf8); }
+
+const std::string k58Digits = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789";
+const std::string k59Digits = k58Digits + "A";
+// 58 digits in 29 pairs with a blank between the pairs.
+std::string spacedPairs(const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        if (i > 0) out += ' ';
+        out += digits.substr(i, 2);
+    }
+    return out;
+}
+
+struct RefusalCase {
+    const char* name;
+    int row;
+    std::string data;  // UTF-8, as the box shows it
+    int key;
+    int action;
+    std::optional<std::string> message;  // UTF-8; none when the row passes
+};
+
+// Test names say enough; the case's bytes stay out of the listing.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kNotHex = "请检查输入的数据是否为十六进制\r\n";
+const std::string kTooLong = "请检查数据长度\r\n";
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, MessageNamesTheDataAsTyped) {
+    const RefusalCase& c = GetParam();
+    const std::optional<std::string> got = WriteRules::refusal(c.row, gbk(c.data), c.key, c.action);
+    if (!c.message) {
+        EXPECT_FALSE(got.has_value()) << Gbk::toQString(*got).toStdString();
+        return;
+    }
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(Gbk::toQString(*got).toStdString(), *c.message);
+    EXPECT_EQ(*got, gbk(*c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"EmptyUnselected", 1, "", -1, -1, std::nullopt},
+        RefusalCase{"OnlySpacesWithKey", 10, "   ", 1, 0, std::nullopt},
+        RefusalCase{"SpacedDigits", 5, "12 34 56", 2, 2, std::nullopt},
+        RefusalCase{"FullWidthSpaceInside", 8, "12　34", 1, 0, std::nullopt},
+        RefusalCase{"OddLength", 4, "ABC", 3, 1, std::nullopt},
+        RefusalCase{"FiftyEightDigits", 1, k58Digits, 1, 0, std::nullopt},
+        RefusalCase{"FiftyEightDigitsSpaced", 1, spacedPairs(k58Digits), 1, 0, std::nullopt},
+        RefusalCase{"BadDigitKeepsItsSpace", 3, "0G 11", 1, 0, kNotHex + "0G 11"},
+        RefusalCase{"LowerCase", 2, "0a", 1, 0, kNotHex + "0a"},
+        RefusalCase{"TabIsNoSpace", 2, "12\t34", 1, 0, kNotHex + "12\t34"},
+        RefusalCase{"DisabledRowIsCheckedToo", 6, "0G", 0, 0, kNotHex + "0G"},
+        RefusalCase{"TwentyChineseCharacters", 1, "一二三四五六七八九十一二三四五六七八九十", 1, 0,
+                    kNotHex + "一二三四五六七八九十一二三四五六七八九十"},
+        RefusalCase{"FiftyNineDigits", 1, k59Digits, 1, 0, kTooLong + k59Digits},
+        RefusalCase{"LengthWinsOverBadCharacters", 1, k58Digits + "a", 1, 0,
+                    kTooLong + k58Digits + "a"},
+        RefusalCase{"ThirtyChineseCharacters", 1,
+                    "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 1, 0,
+                    kTooLong + "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"},
+        RefusalCase{"NoKeySelected", 5, "12", -1, 2, "第5行未选择按键或动作，请检查\r\n12"},
+        RefusalCase{"NoActionSelected", 48, "FF 01", 4, -1,
+                    "第48行未选择按键或动作，请检查\r\nFF 01"},
+        RefusalCase{"SpacesOnlyWouldStillBeSent", 12, " ", 1, -1,
+                    "第12行未选择按键或动作，请检查\r\n "},
+        RefusalCase{"BadDataReportedBeforeSelection", 7, "0G", -1, -1, kNotHex + "0G"},
+        RefusalCase{"DisabledRowNeedsNoAction", 9, "12", 0, -1, std::nullopt},
+        RefusalCase{"EmptyRowNeedsNoSelection", 9, "", 3, -1, std::nullopt}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+struct FrameCase {
+    const char* name;
+    int row;
+    std::string data;
+    int key;
+    int action;
+    std::optional<std::string> frame;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryFrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(EntryFrameTest, FrameText) {
+    const FrameCase& c = GetParam();
+    EXPECT_EQ(WriteRules::entryFrame(c.row, gbk(c.data), c.key, c.action), c.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EntryFrameTest,
+    ::testing::Values(FrameCase{"SpacesRemoved", 5, "12 34 56", 2, 2, "FDCF0522123456"},
+                      FrameCase{"FullWidthSpaceRemoved", 16, "12　34", 1, 0, "FDCF10101234"},
+                      FrameCase{"OnlySpacesGivesNoData", 10, "   ", 1, 0, "FDCF0A10"},
+                      FrameCase{"LastRow", 48, "FF", 4, 4, "FDCF3044FF"},
+                      FrameCase{"OddLengthKeptAsText", 4, "ABC", 3, 1, "FDCF0431ABC"},
+                      FrameCase{"LongestEntry", 17, spacedPairs(k58Digits), 4, 3,
+                                "FDCF1143" + k58Digits},
+                      FrameCase{"EmptyDataNotSent", 1, "", 1, 0, std::nullopt},
+                      FrameCase{"DisabledKeyNotSent", 2, "1234", 0, 2, std::nullopt},
+                      FrameCase{"NoKeyNotSent", 3, "1234", -1, 2, std::nullopt},
+                      FrameCase{"NoActionNotSent", 3, "1234", 1, -1, std::nullopt}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+
+TEST(ProgressAfterRow, WholePartOfRowTimesTwoPointZeroEight) {
+    const struct {
+        int row;
+        int position;
+    } cases[] = {{1, 2}, {2, 4}, {12, 24}, {13, 27}, {24, 49}, {25, 52}, {47, 97}, {48, 99}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(WriteRules::progressAfterRow(c.row), c.position) << "row " << c.row;
+    }
+}
+
+}  // namespace

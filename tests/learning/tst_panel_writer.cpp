@@ -1,0 +1,384 @@
+// Writing the learning table into a virtual panel through the real window:
+// the frames and their order and pacing on the bus, what the panel keeps,
+// the checks that stop a write before anything is sent, the confirmation,
+// the progress bar, and a port that goes away in the middle.
+
+#include "LearningWindowSupport.h"
+
+struct RowSetup {
+    int row;
+    int key;
+    int action;
+    QString data;
+};
+Q_DECLARE_METATYPE(QList<RowSetup>)
+
+namespace {
+
+const sim::Bytes kBegin = hexBytes("FD 66 66 66 66 AA AB A1 CF");
+const sim::Bytes kEnd = hexBytes("FD 66 66 66 66 AA AB B1 CF");
+const sim::Bytes kErase = hexBytes("FD 66 66 66 66 AA BB F1 CF");
+
+const QString kInfo = QStringLiteral("信息：");
+const QString kConfirm = QStringLiteral("确认写入");
+const QString kDone = QStringLiteral("写入完成");
+const QString kIncomplete = QStringLiteral("写入未完成：串口发送失败");
+const auto kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
+
+const QString k58 = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789");
+const QString k58Spaced = QStringLiteral(
+    "01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF 01 23 45 67 89");
+const QString k59 = k58 + QStringLiteral("A");
+
+// The bus may see a frame's first byte late (tens of milliseconds on a busy
+// machine); pauses between two frames are checked as lower bounds with this
+// much to spare, which still tells a missing 100 or 200 ms pause.
+constexpr double kSlackMs = 60;
+
+const QList<int> kFullProgress{2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 27, 29, 31,  33, 35,
+                               37, 39, 41, 43, 45, 47, 49, 52, 54, 56, 58, 60, 62, 64, 66,  68, 70,
+                               72, 74, 76, 79, 81, 83, 85, 87, 89, 91, 93, 95, 97, 99, 100, 0};
+
+sim::LearningEntry entry(std::uint8_t key, std::uint8_t action, const char* data) {
+    return sim::LearningEntry{key, action, hexBytes(data)};
+}
+
+}  // namespace
+
+class PanelWriterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void writesEveryKindOfRow();
+    void refusedTableSendsNothing_data();
+    void refusedTableSendsNothing();
+    void cancelAtConfirmationLeavesOnlyTheBeginFrame_data();
+    void cancelAtConfirmationLeavesOnlyTheBeginFrame();
+    void emptyTableStepsTheBarWithoutPauses();
+    void rowsAreReadWhenThePassReachesThem();
+    void lostPortStopsTheWrite_data();
+    void lostPortStopsTheWrite();
+    void closeDuringTheWriteWaitsForItsEnd();
+
+private:
+    void apply(const QList<RowSetup>& rows);
+    // After a command that should have sent nothing: an erase started now is
+    // the first frame the bus sees.
+    void verifyNothingWasSent();
+
+    std::unique_ptr<WindowOnBus> world_;
+};
+
+void PanelWriterTest::init() {
+    world_ = std::make_unique<WindowOnBus>();
+    QVERIFY(world_->openPort());
+}
+
+void PanelWriterTest::cleanup() { world_.reset(); }
+
+void PanelWriterTest::apply(const QList<RowSetup>& rows) {
+    for (const RowSetup& r : rows) {
+        world_->setRow(r.row, r.key, r.action, r.data.toUtf8().constData());
+    }
+}
+
+void PanelWriterTest::verifyNothingWasSent() {
+    const Clock::time_point before = Clock::now();
+    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
+    world_->button("按钮002")->click();
+    QCOMPARE(answers.seen().size(), std::size_t{2});
+    QVERIFY(world_->bus().waitForFrames(1, milliseconds(5000)));
+    const sim::TimedBytes first = world_->bus().receivedFrames().front();
+    QCOMPARE(spacedHex(first.bytes), spacedHex(kErase));
+    QVERIFY(first.firstByte > before);
+}
+
+void PanelWriterTest::writesEveryKindOfRow() {
+    apply({{1, 1, 0, ""},          // no data: not sent
+           {2, 0, 2, "1234"},      // 禁用: not sent
+           {3, 2, 2, "12 34 56"},  // blanks inside
+           {4, 3, 1, "ABC"},       // odd length: the last byte half filled
+           {5, 4, 3, k58Spaced},   // the longest entry, typed in pairs
+           {6, -1, -1, ""},        // never selected, no data: not sent
+           {7, 0, -1, "12"},       // 禁用 without an action: not sent
+           {10, 1, 0, "   "},      // only blanks: sent without data
+           {16, 2, 4, "12　34"},   // a full-width blank inside
+           {17, 3, 0, "0"},        // a lone digit
+           {48, 4, 4, "FF"}});
+    const std::vector<sim::Bytes> expected{
+        kBegin,
+        hexBytes("FD CF 03 22 12 34 56"),
+        hexBytes("FD CF 04 31 AB C0"),
+        hexBytes("FD CF 05 43 01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF 01 23 45 67 89 "
+                 "AB CD EF 01 23 45 67 89"),
+        hexBytes("FD CF 0A 10"),
+        hexBytes("FD CF 10 24 12 34"),
+        hexBytes("FD CF 11 30 00"),
+        hexBytes("FD CF 30 44 FF"),
+        kEnd};
+
+    BarRecorder bar(world_->bar());
+    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
+    const Clock::time_point clicked = Clock::now();
+    world_->button("按钮001")->click();
+
+    QVERIFY(!answers.unexpectedBox());
+    QCOMPARE(answers.seen().size(), std::size_t{2});
+    const SeenBox& confirm = answers.seen()[0];
+    const SeenBox& done = answers.seen()[1];
+    QCOMPARE(confirm.text, kConfirm);
+    QCOMPARE(confirm.caption, kInfo);
+    QCOMPARE(confirm.buttons, kOkCancel);
+    QCOMPARE(confirm.barValue, 0);
+    QCOMPARE(confirm.deviceButtonsEnabled, 11);
+    QCOMPARE(done.text, kDone);
+    QCOMPARE(done.caption, kInfo);
+    QCOMPARE(done.buttons, kOkCancel);
+    QCOMPARE(done.barValue, 100);
+    QCOMPARE(done.deviceButtonsEnabled, 0);
+    QCOMPARE(world_->bar()->value(), 0);
+    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QCOMPARE(bar.values, kFullProgress);
+
+    QVERIFY(world_->bus().waitForFrames(expected.size(), milliseconds(5000)));
+    const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
+    QCOMPARE(frames.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(spacedHex(frames[i].bytes), spacedHex(expected[i]));
+    }
+
+    // 20 ms before the begin frame; 18 + 200 ms after it before the question;
+    // 2 ms per byte + 200 ms after every entry; 100 ms before the end frame and
+    // 18 + 200 ms after it before the completion box.
+    QVERIFY2(msBetween(clicked, frames[0].firstByte) > 20, "pause before the begin frame");
+    VERIFY_AT_LEAST(msBetween(frames[0].firstByte, confirm.shownAt), 218 - kSlackMs);
+    for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
+        const double paused = 2.0 * static_cast<double>(frames[i].bytes.size()) + 200 +
+                              (i + 2 == frames.size() ? 100 : 0);
+        VERIFY_AT_LEAST(msBetween(frames[i].firstByte, frames[i + 1].firstByte), paused - kSlackMs);
+    }
+    VERIFY_AT_LEAST(msBetween(frames.back().firstByte, done.shownAt), 218 - kSlackMs);
+    // Rows 1 and 2 are not sent and move the bar at once; row 3's place comes
+    // after its entry and pause.
+    QVERIFY(bar.times[1] < frames[1].firstByte);
+    VERIFY_AT_LEAST(msBetween(frames[1].firstByte, bar.times[2]), 214 - kSlackMs);
+
+    sim::PanelTable table;
+    table[2] = entry(2, 2, "12 34 56");
+    table[3] = entry(3, 1, "AB C0");
+    table[4] = entry(4, 3,
+                     "01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF "
+                     "01 23 45 67 89");
+    table[9] = entry(1, 0, "");
+    table[15] = entry(2, 4, "12 34");
+    table[16] = entry(3, 0, "00");
+    table[47] = entry(4, 4, "FF");
+    const sim::PanelState panel = world_->bus().panels().front();
+    QVERIFY2(panel.table == table, sim::formatPanelState(panel).c_str());
+    QVERIFY(!panel.writeOpen);
+
+    // Writing only reads the rows.
+    QCOMPARE(world_->rows().dataTextShown(5), k58Spaced);
+    QCOMPARE(world_->rows().dataTextShown(16), QStringLiteral("12　34"));
+    QCOMPARE(world_->rows().triggerKeyIndex(6), -1);
+}
+
+void PanelWriterTest::refusedTableSendsNothing_data() {
+    QTest::addColumn<QList<RowSetup>>("rows");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("message");
+    const QString notHex = QStringLiteral("请检查输入的数据是否为十六进制\r\n");
+    const QString tooLong = QStringLiteral("请检查数据长度\r\n");
+
+    QTest::newRow("bad digit, blank kept")
+        << QList<RowSetup>{{3, 1, 0, "0G 11"}} << int(QMessageBox::Ok) << notHex + "0G 11";
+    QTest::newRow("59 digits") << QList<RowSetup>{{1, 1, 0, k59}} << int(QMessageBox::Cancel)
+                               << tooLong + k59;
+    QTest::newRow("only the first of two") << QList<RowSetup>{{2, 1, 0, "XY"}, {7, 1, 0, k59}}
+                                           << BoxAnswerer::kEscape << notHex + "XY";
+    QTest::newRow("禁用 row is checked too")
+        << QList<RowSetup>{{9, 0, 0, "12 3G"}} << BoxAnswerer::kCloseBox << notHex + "12 3G";
+    QTest::newRow("tab is no blank")
+        << QList<RowSetup>{{4, 2, 1, "12\t34"}} << int(QMessageBox::Ok) << notHex + "12\t34";
+    QTest::newRow("lower case from a file")
+        << QList<RowSetup>{{5, 1, 1, "ab"}} << int(QMessageBox::Ok) << notHex + "ab";
+    QTest::newRow("Chinese text") << QList<RowSetup>{{6, 1, 1, "开灯"}} << int(QMessageBox::Ok)
+                                  << notHex + "开灯";
+    QTest::newRow("valid rows before the bad one")
+        << QList<RowSetup>{{1, 1, 0, "11"}, {2, 2, 2, "22"}, {40, 1, 0, "0G"}}
+        << int(QMessageBox::Ok) << notHex + "0G";
+    QTest::newRow("no trigger key")
+        << QList<RowSetup>{{1, 1, 0, "11"}, {5, -1, 2, "12 34"}} << int(QMessageBox::Ok)
+        << QStringLiteral("第5行未选择按键或动作，请检查\r\n12 34");
+    QTest::newRow("no action, blanks only")
+        << QList<RowSetup>{{30, 3, -1, " "}} << int(QMessageBox::Cancel)
+        << QStringLiteral("第30行未选择按键或动作，请检查\r\n ");
+}
+
+void PanelWriterTest::refusedTableSendsNothing() {
+    QFETCH(QList<RowSetup>, rows);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    apply(rows);
+
+    BarRecorder bar(world_->bar());
+    BoxAnswerer answers(*world_, {answer});
+    world_->button("按钮001")->click();
+
+    QVERIFY(!answers.unexpectedBox());
+    QCOMPARE(answers.seen().size(), std::size_t{1});
+    QCOMPARE(answers.seen()[0].text, message);
+    QCOMPARE(answers.seen()[0].caption, kInfo);
+    QCOMPARE(answers.seen()[0].buttons, kOkCancel);
+    QCOMPARE(answers.seen()[0].deviceButtonsEnabled, 11);
+    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QVERIFY(bar.values.isEmpty());
+    QCOMPARE(world_->bar()->value(), 0);
+    verifyNothingWasSent();
+}
+
+void PanelWriterTest::cancelAtConfirmationLeavesOnlyTheBeginFrame_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+    QTest::newRow("Esc") << BoxAnswerer::kEscape;
+    QTest::newRow("closed") << BoxAnswerer::kCloseBox;
+}
+
+void PanelWriterTest::cancelAtConfirmationLeavesOnlyTheBeginFrame() {
+    QFETCH(int, answer);
+    apply({{1, 1, 0, "11"}, {2, 2, 1, "22 22"}});
+
+    BarRecorder bar(world_->bar());
+    BoxAnswerer answers(*world_, {answer});
+    world_->button("按钮001")->click();
+
+    QVERIFY(!answers.unexpectedBox());
+    QCOMPARE(answers.seen().size(), std::size_t{1});
+    QCOMPARE(answers.seen()[0].text, kConfirm);
+    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QVERIFY(bar.values.isEmpty());
+
+    // Then an erase: the bus holds the begin frame and the erase frame, nothing between.
+    BoxAnswerer eraseAnswers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
+    world_->button("按钮002")->click();
+    QVERIFY(world_->bus().waitForFrames(2, milliseconds(5000)));
+    const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
+    QCOMPARE(spacedHex(frames[0].bytes), spacedHex(kBegin));
+    QCOMPARE(spacedHex(frames[1].bytes), spacedHex(kErase));
+}
+
+void PanelWriterTest::emptyTableStepsTheBarWithoutPauses() {
+    BarRecorder bar(world_->bar());
+    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Cancel});
+    world_->button("按钮001")->click();
+
+    QVERIFY(!answers.unexpectedBox());
+    QCOMPARE(answers.seen().size(), std::size_t{2});
+    QCOMPARE(answers.seen()[1].text, kDone);
+    QCOMPARE(answers.seen()[1].barValue, 100);
+    QCOMPARE(bar.values, kFullProgress);
+    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+
+    QVERIFY(world_->bus().waitForFrames(2, milliseconds(5000)));
+    const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
+    QCOMPARE(frames.size(), std::size_t{2});
+    QCOMPARE(spacedHex(frames[1].bytes), spacedHex(kEnd));
+    // No row pauses: all 48 rows take far less than the 48 × 200 ms that
+    // pausing rows would take; then 100 ms before the end frame.
+    const Clock::time_point confirmed = answers.seen()[0].answeredAt;
+    QVERIFY(msBetween(confirmed, bar.times[47]) < 2000);
+    VERIFY_AT_LEAST(msBetween(bar.times[47], frames[1].firstByte), 100);
+}
+
+void PanelWriterTest::rowsAreReadWhenThePassReachesThem() {
+    apply({{1, 1, 0, "01"}, {30, 2, 1, "3030"}, {40, 3, 2, "4040"}});
+    BarRecorder bar(world_->bar());
+    // Once row 1 is out: row 30 gets new data and action, row 40 loses its
+    // trigger key (as loading a file can do) and cannot be sent any more.
+    connect(world_->bar(), &QProgressBar::valueChanged, this, [this](int value) {
+        if (value != 2) return;
+        world_->setRow(30, 2, 3, "AA BB");
+        world_->rows().setTriggerKeyIndex(40, -1);
+    });
+    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
+    world_->button("按钮001")->click();
+    QCOMPARE(answers.seen().size(), std::size_t{2});
+    QCOMPARE(answers.seen()[1].text, kDone);
+
+    QVERIFY(world_->bus().waitForFrames(4, milliseconds(5000)));
+    const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
+    QCOMPARE(frames.size(), std::size_t{4});
+    QCOMPARE(spacedHex(frames[1].bytes), QStringLiteral("FD CF 01 10 01"));
+    QCOMPARE(spacedHex(frames[2].bytes), QStringLiteral("FD CF 1E 23 AA BB"));
+    QCOMPARE(spacedHex(frames[3].bytes), spacedHex(kEnd));
+}
+
+void PanelWriterTest::lostPortStopsTheWrite_data() {
+    QTest::addColumn<int>("framesBeforeLoss");
+    QTest::addColumn<int>("barAtMessage");
+    QTest::addColumn<QList<int>>("barValues");
+    QTest::newRow("after the begin frame") << 1 << 0 << QList<int>{};
+    QTest::newRow("after two entries") << 3 << 4 << QList<int>{2, 4, 0};
+}
+
+void PanelWriterTest::lostPortStopsTheWrite() {
+    QFETCH(int, framesBeforeLoss);
+    QFETCH(int, barAtMessage);
+    QFETCH(QList<int>, barValues);
+    for (int r = 1; r <= 6; ++r) world_->setRow(r, 1, 0, "0102");
+
+    // The bus goes away (the adapter is pulled) once it has seen that many frames.
+    QTimer unplug;
+    unplug.setInterval(1);
+    connect(&unplug, &QTimer::timeout, this, [&] {
+        if (world_->bus().receivedFrames().size() >= static_cast<std::size_t>(framesBeforeLoss)) {
+            world_->bus().stop();
+            unplug.stop();
+        }
+    });
+    unplug.start();
+    BarRecorder bar(world_->bar());
+    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
+    world_->button("按钮001")->click();
+
+    QVERIFY(!answers.unexpectedBox());
+    QCOMPARE(answers.seen().size(), std::size_t{2});
+    QCOMPARE(answers.seen()[0].text, kConfirm);
+    const SeenBox& failed = answers.seen()[1];
+    QCOMPARE(failed.text, kIncomplete);
+    QCOMPARE(failed.caption, kInfo);
+    QCOMPARE(failed.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(failed.barValue, barAtMessage);
+    QCOMPARE(bar.values, barValues);
+    QCOMPARE(world_->bar()->value(), 0);
+    QCOMPARE(world_->deviceButtonsEnabled(), 0);
+    // Nothing went out after the loss; the bus log stays after it stopped.
+    QCOMPARE(world_->bus().receivedFrames().size(), static_cast<std::size_t>(framesBeforeLoss));
+    QVERIFY(world_->bus().panels().front().table == sim::PanelTable{});
+}
+
+void PanelWriterTest::closeDuringTheWriteWaitsForItsEnd() {
+    apply({{1, 1, 0, "01"}, {2, 2, 1, "02"}});
+    const QString autosave = DataFolder::autosavePath();
+    bool savedAtClose = true;
+    connect(world_->bar(), &QProgressBar::valueChanged, this, [&](int value) {
+        if (value != 2) return;
+        world_->window().close();
+        savedAtClose = QFile::exists(autosave);
+    });
+    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
+    world_->button("按钮001")->click();
+
+    QVERIFY2(!savedAtClose, "the window shut down in the middle of the write");
+    QCOMPARE(answers.seen().size(), std::size_t{2});
+    QCOMPARE(answers.seen()[1].text, kDone);
+    QVERIFY(world_->bus().waitForFrames(4, milliseconds(5000)));
+    QCOMPARE(spacedHex(world_->bus().receivedFrames()[3].bytes), spacedHex(kEnd));
+    // The close is made once the write has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autosave), 5000);
+}
+
+LEARNING_TEST_MAIN(PanelWriterTest)
+#include "tst_panel_writer.moc"
