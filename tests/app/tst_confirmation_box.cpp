@@ -1,8 +1,9 @@
 // The one message box helper of the tool: what it shows and which answers
 // let a command go on.
 
-#include "BusWindowSupport.h"
+#include "BoxAnswers.h"
 #include "ConfirmationBox.h"
+#include "TestMain.h"
 
 class ConfirmationBoxTest : public QObject {
     Q_OBJECT
@@ -26,17 +27,20 @@ void ConfirmationBoxTest::onlyOkGoesOn_data() {
 void ConfirmationBoxTest::onlyOkGoesOn() {
     QFETCH(Answer, answer);
     QFETCH(bool, goesOn);
-    CommandCounter noCommand;
-    BoxAnswerer answerer(answer, noCommand);
-    QCOMPARE(
-        ConfirmationBox::ask(nullptr, QStringLiteral("即将对总线上_所有_面板进行写地址操作；")),
-        goesOn);
-    QVERIFY(answerer.seen());
-    QCOMPARE(answerer.seen()->text, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"));
-    QCOMPARE(answerer.seen()->caption, QStringLiteral("信息："));
-    QCOMPARE(answerer.seen()->icon, QMessageBox::NoIcon);
-    QCOMPARE(answerer.seen()->buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    QCOMPARE(answerer.seen()->modality, Qt::ApplicationModal);
+    BoxAnswers answers({answer});
+    bool wentOn = !goesOn;
+    QVERIFY(answers.run([&wentOn] {
+        wentOn =
+            ConfirmationBox::ask(nullptr, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"));
+    }));
+    QCOMPARE(wentOn, goesOn);
+    QCOMPARE(answers.seen().size(), std::size_t{1});
+    const SeenBox& seen = answers.seen().front();
+    QCOMPARE(seen.text, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"));
+    QCOMPARE(seen.caption, QStringLiteral("信息："));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
 }
 
 void ConfirmationBoxTest::completionBoxIsDismissed_data() {
@@ -52,19 +56,21 @@ void ConfirmationBoxTest::completionBoxIsDismissed_data() {
 void ConfirmationBoxTest::completionBoxIsDismissed() {
     QFETCH(int, buttons);
     QFETCH(Answer, answer);
-    CommandCounter noCommand;
-    BoxAnswerer answerer(answer, noCommand);
-    // Returns only once the box is gone; a box that ignored the answer would hang here.
-    ConfirmationBox::inform(nullptr, QStringLiteral("写入完成！"), QStringLiteral("提示"),
-                            QMessageBox::StandardButtons(buttons));
-    QVERIFY(answerer.seen());
-    QCOMPARE(answerer.seen()->text, QStringLiteral("写入完成！"));
-    QCOMPARE(answerer.seen()->caption, QStringLiteral("提示"));
-    QCOMPARE(answerer.seen()->icon, QMessageBox::NoIcon);
-    QCOMPARE(int(answerer.seen()->buttons), buttons);
-    QCOMPARE(answerer.seen()->modality, Qt::ApplicationModal);
+    BoxAnswers answers({answer});
+    // Returns only once the box is gone; a box that ignored the answer fails the run.
+    QVERIFY(answers.run([buttons] {
+        ConfirmationBox::inform(nullptr, QStringLiteral("写入完成！"), QStringLiteral("提示"),
+                                QMessageBox::StandardButtons(buttons));
+    }));
+    QCOMPARE(answers.seen().size(), std::size_t{1});
+    const SeenBox& seen = answers.seen().front();
+    QCOMPARE(seen.text, QStringLiteral("写入完成！"));
+    QCOMPARE(seen.caption, QStringLiteral("提示"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(int(seen.buttons), buttons);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-BUS_WINDOW_TEST_MAIN(ConfirmationBoxTest)
+WIDGET_TEST_MAIN(ConfirmationBoxTest)
 #include "tst_confirmation_box.moc"

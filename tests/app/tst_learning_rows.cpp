@@ -9,7 +9,8 @@
 #include <QTabWidget>
 
 #include "LearningTable.h"
-#include "WindowTestSupport.h"
+#include "TestMain.h"
+#include "TestWindow.h"
 
 struct ColumnX {
     int triggerKey;
@@ -299,5 +300,5 @@ void LearningRowsTest::rowAccessMatchesControls() {
     QCOMPARE(table.actionIndex(25), 2);
 }
 
-WINDOW_TEST_MAIN(LearningRowsTest)
+WIDGET_TEST_MAIN(LearningRowsTest)
 #include "tst_learning_rows.moc"

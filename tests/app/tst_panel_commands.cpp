@@ -1,9 +1,12 @@
 // The nine panel set-up commands, clicked in the real window and answered in
 // their boxes, against a virtual panel bus on a pseudo-terminal.
 
+#include <QComboBox>
 #include <QFileInfo>
 
-#include "BusWindowSupport.h"
+#include "BoxAnswers.h"
+#include "BusWindow.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -171,9 +174,8 @@ void PanelCommandsTest::okSendsTheFrame() {
 
     QCOMPARE(rig.frames(1), QStringList{frame});
     if (paused) {
-        const qint64 waited =
-            msBetween(click.box->answeredAt, rig.bus().receivedFrames().front().firstByte);
-        QVERIFY2(waited >= 50, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+        VERIFY_AT_LEAST(
+            msBetween(click.box->answeredAt, rig.bus().receivedFrames().front().firstByte), 50);
     }
     const Settings now = settingsOf(rig.panel());
     QCOMPARE(describe(now), describe(after));
@@ -284,6 +286,7 @@ void PanelCommandsTest::listIsReadAfterThePause() {
     box->setCurrentIndex(before);
     const ClickOutcome click = clickAndAnswer(rig.window(), button.constData(), Answer::Ok,
                                               [box, during] { box->setCurrentIndex(during); });
+    QVERIFY(click.box);
     QVERIFY(click.pauseActionRan);
     QCOMPARE(rig.frames(1), QStringList{frame});
 }
@@ -302,6 +305,7 @@ void PanelCommandsTest::commandClickedInsideAPauseRunsToItsEndFirst() {
         innerEndedInsideOuter = inner.box && window.commands().depth() == 1 &&
                                 rig.bus().waitForFrames(1, std::chrono::seconds(10));
     });
+    QVERIFY(outer.box);
     QVERIFY(outer.pauseActionRan);
     QVERIFY(innerEndedInsideOuter);
     QCOMPARE(rig.frames(2),
@@ -339,6 +343,7 @@ void PanelCommandsTest::closeDuringAPauseWaitsForTheCommand() {
         closeIgnoredInPause =
             window->isVisible() && !QFileInfo::exists(rig.folder().autosavePath());
     });
+    QVERIFY(click.box);
     QVERIFY(click.pauseActionRan);
     QVERIFY(closeIgnoredInPause);
     QVERIFY(!window.isGone());  // the handler has returned into a living window
@@ -383,5 +388,5 @@ void PanelCommandsTest::technicianSetsUpAPanel() {
                        "rows used\n"));
 }
 
-BUS_WINDOW_TEST_MAIN(PanelCommandsTest)
+WIDGET_TEST_MAIN(PanelCommandsTest)
 #include "tst_panel_commands.moc"

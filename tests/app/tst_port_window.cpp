@@ -9,12 +9,17 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <ctime>
 #include <thread>
 
-#include "BusWindowSupport.h"
+#include "BoxAnswers.h"
+#include "BusConnection.h"
+#include "HexText.h"
+#include "PanelBus.h"
 #include "PortNumberRule.h"
 #include "PtyPair.h"
+#include "SerialPortObject.h"
+#include "TestMain.h"
+#include "TestWindow.h"
 
 namespace {
 
@@ -89,12 +94,6 @@ public:
     }
 };
 
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 }  // namespace
 
 class PortWindowTest : public QObject {
@@ -137,10 +136,10 @@ void PortWindowTest::startShowsTheOpenPort() {
     QFETCH(int, port);
     QFETCH(int, baud);
 
-    TestFolder folder;
+    TestDataFolder folder;
     sim::PanelBus bus;
     QVERIFY(bus.start(folder.linkPath(port).toStdString()));
-    TestWindow window;
+    TestWindow window(TestWindow::Start::Shown);
     QVERIFY(window.showsClosed());
 
     window.startPort(portText, baudText);
@@ -152,12 +151,12 @@ void PortWindowTest::startShowsTheOpenPort() {
 }
 
 void PortWindowTest::secondClickReopens() {
-    TestFolder folder;
+    TestDataFolder folder;
     sim::PanelBus first;
     sim::PanelBus second;
     QVERIFY(first.start(folder.linkPath(3).toStdString()));
     QVERIFY(second.start(folder.linkPath(5).toStdString()));
-    TestWindow window;
+    TestWindow window(TestWindow::Start::Shown);
 
     window.startPort("3");
     QVERIFY(window.showsOpen());
@@ -189,7 +188,7 @@ void PortWindowTest::secondClickReopens() {
 }
 
 void PortWindowTest::portHeldByAnotherOpenerShowsClosed() {
-    TestFolder folder;
+    TestDataFolder folder;
     sim::PanelBus held;
     sim::PanelBus elsewhere;
     QVERIFY(held.start(folder.linkPath(4).toStdString()));
@@ -197,7 +196,7 @@ void PortWindowTest::portHeldByAnotherOpenerShowsClosed() {
     QSerialPort other;
     other.setPortName(folder.linkPath(4));
     QVERIFY(other.open(QIODevice::ReadWrite));
-    TestWindow window;
+    TestWindow window(TestWindow::Start::Shown);
 
     window.startPort("4");
     QVERIFY(window.showsClosed());
@@ -212,7 +211,7 @@ void PortWindowTest::portHeldByAnotherOpenerShowsClosed() {
 }
 
 void PortWindowTest::portFreedBetweenTheTwoStartsShowsOpen() {
-    TestFolder folder;
+    TestDataFolder folder;
     sim::PanelBus bus({sim::PanelState{}});
     QVERIFY(bus.start(folder.linkPath(3).toStdString()));
     QString lockPath;
@@ -226,7 +225,7 @@ void PortWindowTest::portFreedBetweenTheTwoStartsShowsOpen() {
     QVERIFY(!QFileInfo::exists(lockPath));
     LockGivenUpAfterFirstLook lock(lockPath);
     QVERIFY(lock.made());
-    TestWindow window;
+    TestWindow window(TestWindow::Start::Shown);
 
     window.startPort("3");
     QCOMPARE(lock.looks(), 1);  // the first start met the lock
@@ -240,10 +239,10 @@ void PortWindowTest::portFreedBetweenTheTwoStartsShowsOpen() {
 }
 
 void PortWindowTest::unplugShowsClosedOnce() {
-    TestFolder folder;
+    TestDataFolder folder;
     PtyPair pty;
-    QVERIFY(pty.publishAs(folder.linkPath(3).toStdString()));
-    TestWindow window;
+    QVERIFY(folder.publish(pty, 3));
+    TestWindow window(TestWindow::Start::Shown);
     window.startPort("3");
     QVERIFY(window.showsOpen());
     EnabledChanges changes(window.button("按钮008"));
@@ -254,14 +253,9 @@ void PortWindowTest::unplugShowsClosedOnce() {
 
     // A pulled device that kept signalling would be shown closed again and
     // again and keep the thread busy; watch a while.
-    const double cpuBefore = threadCpuMs();
-    QElapsedTimer watch;
-    watch.start();
-    QTest::qWait(200);
-    const double cpuUsed = threadCpuMs() - cpuBefore;
+    const double cpuShare = cpuShareWhileWaiting(200);
     QCOMPARE(changes.count, 1);
-    QVERIFY2(cpuUsed < 0.5 * static_cast<double>(watch.elapsed()),
-             qPrintable(QStringLiteral("%1 ms CPU in %2 ms").arg(cpuUsed).arg(watch.elapsed())));
+    QVERIFY2(cpuShare < 0.5, qPrintable(QStringLiteral("%1 of the time on the CPU").arg(cpuShare)));
     QVERIFY(window.showsClosed());
     QVERIFY(!window->busConnection().port().isOpen());
 }
@@ -288,10 +282,10 @@ void PortWindowTest::repliesAreShownAndDecoded() {
     QFETCH(QString, shown);
     QFETCH(int, modeIndex);
 
-    TestFolder folder;
+    TestDataFolder folder;
     PtyPair pty;
-    QVERIFY(pty.publishAs(folder.linkPath(3).toStdString()));
-    TestWindow window;
+    QVERIFY(folder.publish(pty, 3));
+    TestWindow window(TestWindow::Start::Shown);
     window.startPort("3");
     QVERIFY(window.showsOpen());
     window.list("组合框1")->setCurrentIndex(2);
@@ -308,13 +302,13 @@ void PortWindowTest::repliesAreShownAndDecoded() {
 }
 
 void PortWindowTest::portNumberBoxExplainsTheRule() {
-    TestFolder folder;
-    TestWindow window;
+    TestDataFolder folder;
+    TestWindow window(TestWindow::Start::Shown);
     const QString tip = window.edit("编辑框1")->toolTip();
     QCOMPARE(tip, portNumberToolTip());
     QVERIFY(tip.contains(QStringLiteral("/dev/ttyUSB")));
     QVERIFY(tip.contains(QStringLiteral("COMn")));
 }
 
-BUS_WINDOW_TEST_MAIN(PortWindowTest)
+WIDGET_TEST_MAIN(PortWindowTest)
 #include "tst_port_window.moc"

@@ -19,8 +19,9 @@
 #include "DeviceButtons.h"
 #include "GbkCodec.h"
 #include "HelpText.h"
+#include "TestMain.h"
+#include "TestWindow.h"
 #include "WindowOptions.h"
-#include "WindowTestSupport.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ void WindowLayoutTest::startUpSequence() {
     window.control<QPlainTextEdit>("编辑框4")->setPlainText(QStringLiteral("01 02 "));
     window.startUpSequence();
 
-    const QString autosave = QDir::toNativeSeparators(ut.folder() + QStringLiteral("/配置.vek"));
+    const QString autosave = ut.autosavePath();
     QCOMPARE(ut.values().baseTitle, QString(kBase));
     QCOMPARE(ut.values().currentConfigPath, autosave);
     QCOMPARE(window.windowTitle(), kBase + autosave);
@@ -424,16 +425,14 @@ void WindowLayoutTest::closingSavesIntoAutosaveFile() {
 
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
-    QCOMPARE(ut.values().currentConfigPath,
-             QDir::toNativeSeparators(ut.folder() + QStringLiteral("/配置.vek")));
+    QCOMPARE(ut.values().currentConfigPath, ut.autosavePath());
     QCOMPARE(window.windowTitle(), caption);
 }
 
 void WindowLayoutTest::captionShowsPathAsItIs() {
     WindowUnderTest ut(WindowUnderTest::Start::Run, QStringLiteral("a[*]b"));
     ut.show();
-    const QString expected =
-        kBase + QDir::toNativeSeparators(ut.folder() + QStringLiteral("/配置.vek"));
+    const QString expected = kBase + ut.autosavePath();
     QVERIFY(expected.contains(QStringLiteral("a[*]b")));
     QCOMPARE(ut.window().windowHandle()->title(), expected);
 }
@@ -460,5 +459,5 @@ void WindowLayoutTest::centreOnScreen() {
     }
 }
 
-WINDOW_TEST_MAIN(WindowLayoutTest)
+WIDGET_TEST_MAIN(WindowLayoutTest)
 #include "tst_window_layout.moc"

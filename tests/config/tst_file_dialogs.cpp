@@ -12,7 +12,8 @@
 #include "ConfigSteps.h"
 #include "ConfigWindowSupport.h"
 #include "ModalSteps.h"
-#include "WindowTestSupport.h"
+#include "TestMain.h"
+#include "TestWindow.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,10 +22,6 @@
 using namespace cfgtest;
 
 namespace {
-
-QString autosaveIn(const QString& folder) {
-    return QDir::toNativeSeparators(folder + QStringLiteral("/配置.vek"));
-}
 
 // A window with something in every kind of control.
 WindowState sampleState() {
@@ -63,12 +60,23 @@ bool makeSocketFile(const QString& path) {
     return bound;
 }
 
+// What a message box said.
+struct Said {
+    QString title;
+    QString text;
+};
+
 class DialogWindow {
 public:
+    // After the message box that a typed name brings: the dialog has closed,
+    // or it refused the name and is still open.
+    enum class Dialog { Closes, StaysOpen };
+
     DialogWindow() { ut_.show(); }
     MainWindow& window() { return ut_.window(); }
     ProgramValues& values() { return ut_.values(); }
     QString folder() const { return ut_.folder(); }
+    QString autosavePath() const { return ut_.autosavePath(); }
     QString path(const QString& name) const {
         return QDir::toNativeSeparators(ut_.folder() + '/' + name);
     }
@@ -76,24 +84,38 @@ public:
 
     // Clicks 按钮003 or 按钮004 with the dialog answered by steps.
     bool click(const char* button, ModalSteps& steps) {
-        steps.start();
-        QTest::mouseClick(window().control<QPushButton>(QString::fromUtf8(button)), Qt::LeftButton);
-        const bool done = steps.finish();
-        if (!done) qWarning("%s", qUtf8Printable(steps.failure()));
-        return done;
+        return steps.run([this, button] {
+            QTest::mouseClick(window().control<QPushButton>(QString::fromUtf8(button)),
+                              Qt::LeftButton);
+        });
     }
-    bool saveAs(const QString& typed) {
+    bool saveAs(const QString& typed) { return typeName("按钮004", typed); }
+    bool open(const QString& typed) { return typeName("按钮003", typed); }
+
+    // Types a name into the dialog and confirms it; the message box that
+    // follows is answered with OK and what it said kept. A dialog that is
+    // still open then is cancelled.
+    bool typeNameThenOk(const char* button, const QString& typed, Dialog after, Said& said) {
         ModalSteps steps;
         steps.then<QFileDialog>([typed](QFileDialog* d) { typeNameAndConfirm(d, typed); });
-        return click("按钮004", steps);
-    }
-    bool open(const QString& typed) {
-        ModalSteps steps;
-        steps.then<QFileDialog>([typed](QFileDialog* d) { typeNameAndConfirm(d, typed); });
-        return click("按钮003", steps);
+        steps.then<QMessageBox>([&said](QMessageBox* box) {
+            said = {box->windowTitle(), box->text()};
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            QVERIFY(ok);
+            ok->click();
+        });
+        if (after == Dialog::StaysOpen)
+            steps.then<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        return click(button, steps);
     }
 
 private:
+    bool typeName(const char* button, const QString& typed) {
+        ModalSteps steps;
+        steps.then<QFileDialog>([typed](QFileDialog* d) { typeNameAndConfirm(d, typed); });
+        return click(button, steps);
+    }
+
     WindowUnderTest ut_;
 };
 
@@ -173,7 +195,7 @@ void FileDialogsTest::saveAsThenOpenGivesTheWindowBack() {
 
     setState(w.window(), resetState());
     w.window().configSteps().autosaveConfig();
-    QCOMPARE(w.values().currentConfigPath, autosaveIn(w.folder()));
+    QCOMPARE(w.values().currentConfigPath, w.autosavePath());
 
     // The open dialog proposes the file saved last; Return takes it.
     ModalSteps steps;
@@ -277,17 +299,10 @@ void FileDialogsTest::openCompletesBareNamesOnlyAfterTheFirstSaveAs() {
     const QString caption = w.window().windowTitle();
 
     // Before any save-as, "a" names a file that does not exist.
-    QString warning;
-    ModalSteps refused;
-    refused.then<QFileDialog>(
-        [&](QFileDialog* d) { typeNameAndConfirm(d, w.folder() + QStringLiteral("/a")); });
-    refused.then<QMessageBox>([&](QMessageBox* box) {
-        warning = box->text();
-        box->accept();
-    });
-    refused.then<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    QVERIFY(w.click("按钮003", refused));
-    QVERIFY2(warning.startsWith(QStringLiteral("a\n")), qPrintable(warning));
+    Said warning;
+    QVERIFY(w.typeNameThenOk("按钮003", w.folder() + QStringLiteral("/a"),
+                             DialogWindow::Dialog::StaysOpen, warning));
+    QVERIFY2(warning.text.startsWith(QStringLiteral("a\n")), qPrintable(warning.text));
     QCOMPARE(portBox(w.window())->text(), QString());
     QCOMPARE(w.window().windowTitle(), caption);
 
@@ -339,18 +354,10 @@ void FileDialogsTest::openTakesOnlyExistingFiles() {
     setState(w.window(), sampleState());
     const QString caption = w.window().windowTitle();
     // Qt's own dialog says so and stays open.
-    QString warning;
-    ModalSteps steps;
-    steps.then<QFileDialog>([&](QFileDialog* d) {
-        typeNameAndConfirm(d, w.folder() + QStringLiteral("/missing.mbvek"));
-    });
-    steps.then<QMessageBox>([&](QMessageBox* box) {
-        warning = box->text();
-        box->accept();
-    });
-    steps.then<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    QVERIFY(w.click("按钮003", steps));
-    QVERIFY2(warning.startsWith(QStringLiteral("missing.mbvek\n")), qPrintable(warning));
+    Said warning;
+    QVERIFY(w.typeNameThenOk("按钮003", w.folder() + QStringLiteral("/missing.mbvek"),
+                             DialogWindow::Dialog::StaysOpen, warning));
+    QVERIFY2(warning.text.startsWith(QStringLiteral("missing.mbvek\n")), qPrintable(warning.text));
     QCOMPARE(w.window().windowTitle(), caption);
     QVERIFY(sameState(stateOf(w.window()), sampleState()));
     QVERIFY(!QFile::exists(w.path(QStringLiteral("missing.mbvek"))));
@@ -359,18 +366,11 @@ void FileDialogsTest::openTakesOnlyExistingFiles() {
 void FileDialogsTest::saveNeedsAnExistingFolder() {
     DialogWindow w;
     const QString caption = w.window().windowTitle();
-    QString warning;
-    ModalSteps steps;
-    steps.then<QFileDialog>(
-        [&](QFileDialog* d) { typeNameAndConfirm(d, w.folder() + QStringLiteral("/gone/x")); });
-    steps.then<QMessageBox>([&](QMessageBox* box) {
-        warning = box->text();
-        box->accept();
-    });
-    steps.then<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    QVERIFY(w.click("按钮004", steps));
-    QVERIFY2(warning.contains(QStringLiteral("路径不存在")), qPrintable(warning));
-    QVERIFY2(warning.contains(w.path(QStringLiteral("gone"))), qPrintable(warning));
+    Said warning;
+    QVERIFY(w.typeNameThenOk("按钮004", w.folder() + QStringLiteral("/gone/x"),
+                             DialogWindow::Dialog::StaysOpen, warning));
+    QVERIFY2(warning.text.contains(QStringLiteral("路径不存在")), qPrintable(warning.text));
+    QVERIFY2(warning.text.contains(w.path(QStringLiteral("gone"))), qPrintable(warning.text));
     QCOMPARE(w.window().windowTitle(), caption);
     QVERIFY(!QDir(w.folder() + QStringLiteral("/gone")).exists());
 }
@@ -394,17 +394,10 @@ void FileDialogsTest::failedSaveAsIsReported() {
     const QString caption = w.window().windowTitle();
     const QString inUse = w.values().currentConfigPath;
 
-    QString title, text;
-    ModalSteps steps;
-    steps.then<QFileDialog>([&](QFileDialog* d) { typeNameAndConfirm(d, target); });
-    steps.then<QMessageBox>([&](QMessageBox* box) {
-        title = box->windowTitle();
-        text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    QVERIFY(w.click("按钮004", steps));
-    QCOMPARE(title, QStringLiteral("信息："));
-    QCOMPARE(text, QStringLiteral("无法保存配置文件：") + target);
+    Said said;
+    QVERIFY(w.typeNameThenOk("按钮004", target, DialogWindow::Dialog::Closes, said));
+    QCOMPARE(said.title, QStringLiteral("信息："));
+    QCOMPARE(said.text, QStringLiteral("无法保存配置文件：") + target);
     QCOMPARE(w.window().windowTitle(), caption);
     QCOMPARE(w.values().currentConfigPath, inUse);
     QVERIFY(!QFileInfo::exists(target));
@@ -419,17 +412,10 @@ void FileDialogsTest::unreadableFileIsNotOpened() {
     setState(w.window(), sampleState());
     const QString caption = w.window().windowTitle();
 
-    QString title, text;
-    ModalSteps steps;
-    steps.then<QFileDialog>([&](QFileDialog* d) { typeNameAndConfirm(d, socket); });
-    steps.then<QMessageBox>([&](QMessageBox* box) {
-        title = box->windowTitle();
-        text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    QVERIFY(w.click("按钮003", steps));
-    QCOMPARE(title, QStringLiteral("信息："));
-    QCOMPARE(text, QStringLiteral("无法打开配置文件：") + socket);
+    Said said;
+    QVERIFY(w.typeNameThenOk("按钮003", socket, DialogWindow::Dialog::Closes, said));
+    QCOMPARE(said.title, QStringLiteral("信息："));
+    QCOMPARE(said.text, QStringLiteral("无法打开配置文件：") + socket);
     QCOMPARE(w.window().windowTitle(), caption);
     QVERIFY(sameState(stateOf(w.window()), sampleState()));
 }
@@ -465,7 +451,7 @@ void FileDialogsTest::exitWritesTheAutosaveNotTheOpenedFile() {
     next.startUpSequence();
     QCOMPARE(next.learningTable().dataTextShown(1), QStringLiteral("FD0101"));
     QCOMPARE(portBox(next)->text(), QStringLiteral("2"));
-    QCOMPARE(next.windowTitle(), kBase + autosaveIn(w.folder()));
+    QCOMPARE(next.windowTitle(), kBase + w.autosavePath());
 }
 
 void FileDialogsTest::exitAfterSaveAsLeavesTheSavedFileAsItWas() {
@@ -479,10 +465,10 @@ void FileDialogsTest::exitAfterSaveAsLeavesTheSavedFileAsItWas() {
 
     QCOMPARE(readBytes(w.path(QStringLiteral("b.mbvek"))), atSaveAs);
     QVERIFY(atSaveAs.find(kDataKey + "20=FD20\r\n") != std::string::npos);
-    const std::string autosave = readBytes(autosaveIn(w.folder()));
+    const std::string autosave = readBytes(w.autosavePath());
     QVERIFY(autosave.find(kDataKey + "20=CHANGED\r\n") != std::string::npos);
     QVERIFY(autosave.find(kKeyBoxKey + "20=-1\r\n") != std::string::npos);
 }
 
-WINDOW_TEST_MAIN(FileDialogsTest)
+WIDGET_TEST_MAIN(FileDialogsTest)
 #include "tst_file_dialogs.moc"

@@ -9,15 +9,12 @@
 #include "ConfigSteps.h"
 #include "ConfigWindowSupport.h"
 #include "DataFolder.h"
-#include "WindowTestSupport.h"
+#include "TestMain.h"
+#include "TestWindow.h"
 
 using namespace cfgtest;
 
 namespace {
-
-QString autosaveIn(const QString& folder) {
-    return QDir::toNativeSeparators(folder + QStringLiteral("/配置.vek"));
-}
 
 // 48 different rows: every index from -1 to 4 in both boxes, data texts that
 // the panel would refuse (lower case, blanks inside, too long, Chinese), and
@@ -61,7 +58,7 @@ private slots:
 void LoadSaveWindowTest::firstStartWithoutAutosave() {
     WindowUnderTest ut;
     MainWindow& window = ut.window();
-    const QString autosave = autosaveIn(ut.folder());
+    const QString autosave = ut.autosavePath();
 
     QVERIFY(sameState(stateOf(window), resetState()));
     QCOMPARE(window.learningTable().row(1).triggerKey->currentText(), QStringLiteral("禁用"));
@@ -91,8 +88,8 @@ void LoadSaveWindowTest::exitSavesAndNextStartRestoresAllRows() {
     QVERIFY(sameState(stateOf(next), sample));
     QCOMPARE(next.learningTable().row(5).triggerKey->currentText(), QStringLiteral("按键4"));
     QCOMPARE(next.learningTable().row(6).triggerKey->currentIndex(), -1);
-    QCOMPARE(next.windowTitle(), kBase + autosaveIn(ut.folder()));
-    QCOMPARE(values.currentConfigPath, autosaveIn(ut.folder()));
+    QCOMPARE(next.windowTitle(), kBase + ut.autosavePath());
+    QCOMPARE(values.currentConfigPath, ut.autosavePath());
 }
 
 void LoadSaveWindowTest::savedLinesNameTheirRows_data() {
@@ -118,7 +115,7 @@ void LoadSaveWindowTest::savedLinesNameTheirRows() {
     setState(ut.window(), sampleState());
     QVERIFY(ut.window().close());
 
-    const std::string file = readBytes(autosaveIn(ut.folder()));
+    const std::string file = readBytes(ut.autosavePath());
     const std::string n = twoDigits(row);
     for (const std::string& line : {kDataKey + n + "=" + data.toStdString() + "\r\n",
                                     kKeyBoxKey + n + "=" + keyIndex.toStdString() + "\r\n",
@@ -176,7 +173,7 @@ void LoadSaveWindowTest::indexRules() {
         (actionBox ? kActionBoxKey + "12=" : kKeyBoxKey + "05=") + value.toStdString() + "\r\n";
 
     WindowUnderTest ut(WindowUnderTest::Start::Skip);
-    QVERIFY(writeBytes(autosaveIn(ut.folder()), kLearningHeader + line));
+    QVERIFY(writeBytes(ut.autosavePath(), kLearningHeader + line));
     ut.window().startUpSequence();
 
     const LearningRow& learning = ut.window().learningTable().row(row);
@@ -190,10 +187,9 @@ void LoadSaveWindowTest::indexRules() {
 
 void LoadSaveWindowTest::valuesLoseSurroundingBlanks() {
     WindowUnderTest ut(WindowUnderTest::Start::Skip);
-    QVERIFY(writeBytes(autosaveIn(ut.folder()), kSerialHeader + kPortKey + "=  3 \r\n" + kBaudKey +
-                                                    "=\t19200\t\r\n" + kLearningHeader + kDataKey +
-                                                    "07=  FD 01  \r\n" + kKeyBoxKey +
-                                                    "07= 2 \r\n"));
+    QVERIFY(writeBytes(ut.autosavePath(), kSerialHeader + kPortKey + "=  3 \r\n" + kBaudKey +
+                                              "=\t19200\t\r\n" + kLearningHeader + kDataKey +
+                                              "07=  FD 01  \r\n" + kKeyBoxKey + "07= 2 \r\n"));
     ut.window().startUpSequence();
     MainWindow& window = ut.window();
     QCOMPARE(portBox(window)->text(), QStringLiteral("3"));
@@ -204,7 +200,7 @@ void LoadSaveWindowTest::valuesLoseSurroundingBlanks() {
 
 void LoadSaveWindowTest::fileWithoutKeysResetsTheWindow() {
     WindowUnderTest ut(WindowUnderTest::Start::Skip);
-    QVERIFY(writeBytes(autosaveIn(ut.folder()), "not a configuration\r\n[other]\r\nx=1\r\n"));
+    QVERIFY(writeBytes(ut.autosavePath(), "not a configuration\r\n[other]\r\nx=1\r\n"));
     MainWindow& window = ut.window();
     window.learningTable().setDataText(9, "FD09");
     QCOMPARE(portBox(window)->text(), QStringLiteral("1"));
@@ -217,9 +213,9 @@ void LoadSaveWindowTest::fileWithoutKeysResetsTheWindow() {
 void LoadSaveWindowTest::invalidGbkIsShownNotFatal() {
     WindowUnderTest ut(WindowUnderTest::Start::Skip);
     // A lone lead byte at the end of a value, and bytes that GBK never uses.
-    QVERIFY(writeBytes(autosaveIn(ut.folder()),
-                       kSerialHeader + kPortKey + "=\xFF\xFF\r\n" + kLearningHeader + kDataKey +
-                           "01=AB\x81\r\n" + kDataKey + "02=FD02\r\n" + kKeyBoxKey + "02=1\r\n"));
+    QVERIFY(writeBytes(ut.autosavePath(), kSerialHeader + kPortKey + "=\xFF\xFF\r\n" +
+                                              kLearningHeader + kDataKey + "01=AB\x81\r\n" +
+                                              kDataKey + "02=FD02\r\n" + kKeyBoxKey + "02=1\r\n"));
     ut.window().startUpSequence();
     MainWindow& window = ut.window();
     QCOMPARE(window.learningTable().dataTextShown(1), QStringLiteral("AB\uFFFD"));
@@ -230,7 +226,7 @@ void LoadSaveWindowTest::invalidGbkIsShownNotFatal() {
 
 void LoadSaveWindowTest::otherSectionsSurviveTheAutosave() {
     WindowUnderTest ut(WindowUnderTest::Start::Skip);
-    const QString autosave = autosaveIn(ut.folder());
+    const QString autosave = ut.autosavePath();
     const std::string foreign = "[\xC6\xE4\xCB\xFB]\r\nnote=kept\r\n";  // [其他]
     QVERIFY(
         writeBytes(autosave, foreign + kLearningHeader + "extra=1\r\n" + kDataKey + "03=FD\r\n"));
@@ -254,7 +250,7 @@ void LoadSaveWindowTest::unwritableAutosaveIsReportedOnlyAsWarning() {
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("could not be saved into .*配置\\.vek")));
     QVERIFY(ut.window().close());
-    QVERIFY(!QFile::exists(autosaveIn(ut.folder())));
+    QVERIFY(!QFile::exists(ut.autosavePath()));
     QVERIFY(!QDir(ut.folder()).exists());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
@@ -272,5 +268,5 @@ void LoadSaveWindowTest::autosaveAtTheRootOfTheFileSystem() {
     QCOMPARE(window.windowTitle(), kBase + QStringLiteral("/配置.vek"));
 }
 
-WINDOW_TEST_MAIN(LoadSaveWindowTest)
+WIDGET_TEST_MAIN(LoadSaveWindowTest)
 #include "tst_load_save_window.moc"

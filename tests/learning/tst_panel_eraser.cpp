@@ -1,7 +1,18 @@
 // Erasing a virtual panel through the real window: the confirmation, the one
 // frame, the progress bar around it, and a port that is gone when it is sent.
 
-#include "LearningWindowSupport.h"
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "BarRecorder.h"
+#include "BoxAnswers.h"
+#include "BusWindow.h"
+#include "HexText.h"
+#include "LearningTable.h"
+#include "TestMain.h"
+
+using std::chrono::milliseconds;
 
 namespace {
 
@@ -31,30 +42,31 @@ private slots:
     void lostPortIsReported();
 
 private:
-    std::unique_ptr<WindowOnBus> world_;
+    TestWindow& window() const { return world_->window(); }
+
+    std::unique_ptr<BusWindow> world_;
 };
 
 void PanelEraserTest::init() {
-    world_ = std::make_unique<WindowOnBus>(std::vector<sim::PanelState>{panelWithTable()});
-    QVERIFY(world_->openPort());
+    world_ = std::make_unique<BusWindow>(std::vector<sim::PanelState>{panelWithTable()});
+    QVERIFY(world_->ready());
 }
 
 void PanelEraserTest::cleanup() { world_.reset(); }
 
 void PanelEraserTest::cancelSendsNothing_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
-    QTest::newRow("Esc") << BoxAnswerer::kEscape;
-    QTest::newRow("closed") << BoxAnswerer::kCloseBox;
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("Cancel") << Answer::Cancel;
+    QTest::newRow("Esc") << Answer::Escape;
+    QTest::newRow("closed") << Answer::CloseBox;
 }
 
 void PanelEraserTest::cancelSendsNothing() {
-    QFETCH(int, answer);
-    BarRecorder bar(world_->bar());
+    QFETCH(Answer, answer);
+    BarRecorder bar(window().bar());
     {
-        BoxAnswerer answers(*world_, {answer});
-        world_->button("按钮002")->click();
-        QVERIFY(!answers.unexpectedBox());
+        BoxAnswers answers({answer}, &window());
+        QVERIFY(answers.click(window().button("按钮002")));
         QCOMPARE(answers.seen().size(), std::size_t{1});
         QCOMPARE(answers.seen()[0].text, kConfirm);
         QCOMPARE(answers.seen()[0].caption, kConfirm);
@@ -63,21 +75,20 @@ void PanelEraserTest::cancelSendsNothing() {
     QVERIFY(bar.values.isEmpty());
 
     // The first frame on the bus is the one of an erase confirmed afterwards.
-    const Clock::time_point before = Clock::now();
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    world_->button("按钮002")->click();
+    const SteadyClock::time_point before = SteadyClock::now();
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    QVERIFY(answers.click(window().button("按钮002")));
     QVERIFY(world_->bus().waitForFrames(1, milliseconds(5000)));
     QVERIFY(world_->bus().receivedFrames().front().firstByte > before);
 }
 
 void PanelEraserTest::eraseSendsOneFrame() {
-    world_->setRow(1, 2, 2, "12 34");
-    world_->setRow(48, 0, -1, "0G");
-    BarRecorder bar(world_->bar());
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    world_->button("按钮002")->click();
+    window().setRow(1, 2, 2, "12 34");
+    window().setRow(48, 0, -1, "0G");
+    BarRecorder bar(window().bar());
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    QVERIFY(answers.click(window().button("按钮002")));
 
-    QVERIFY(!answers.unexpectedBox());
     QCOMPARE(answers.seen().size(), std::size_t{2});
     const SeenBox& confirm = answers.seen()[0];
     const SeenBox& done = answers.seen()[1];
@@ -88,7 +99,7 @@ void PanelEraserTest::eraseSendsOneFrame() {
     QCOMPARE(done.barValue, 100);
     QCOMPARE(done.deviceButtonsEnabled, 11);
     QCOMPARE(bar.values, (QList<int>{50, 100, 0}));
-    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QCOMPARE(window().enabledDeviceButtons(), 11);
 
     QVERIFY(world_->bus().waitForFrames(1, milliseconds(5000)));
     const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
@@ -102,20 +113,19 @@ void PanelEraserTest::eraseSendsOneFrame() {
     QVERIFY(world_->bus().panels().front().table == sim::PanelTable{});
 
     // The rows in the window are not touched.
-    QCOMPARE(world_->rows().dataTextShown(1), QStringLiteral("12 34"));
-    QCOMPARE(world_->rows().triggerKeyIndex(1), 2);
-    QCOMPARE(world_->rows().dataTextShown(48), QStringLiteral("0G"));
-    QCOMPARE(world_->rows().actionIndex(48), -1);
+    QCOMPARE(window().rows().dataTextShown(1), QStringLiteral("12 34"));
+    QCOMPARE(window().rows().triggerKeyIndex(1), 2);
+    QCOMPARE(window().rows().dataTextShown(48), QStringLiteral("0G"));
+    QCOMPARE(window().rows().actionIndex(48), -1);
 }
 
 void PanelEraserTest::lostPortIsReported() {
-    BarRecorder bar(world_->bar());
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
+    BarRecorder bar(window().bar());
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
     // The adapter is pulled while the question is open.
     answers.beforeAnswer(0, [this] { world_->bus().stop(); });
-    world_->button("按钮002")->click();
+    QVERIFY(answers.click(window().button("按钮002")));
 
-    QVERIFY(!answers.unexpectedBox());
     QCOMPARE(answers.seen().size(), std::size_t{2});
     const SeenBox& failed = answers.seen()[1];
     QCOMPARE(failed.text, kIncomplete);
@@ -123,10 +133,10 @@ void PanelEraserTest::lostPortIsReported() {
     QCOMPARE(failed.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(failed.barValue, 50);
     QCOMPARE(bar.values, (QList<int>{50, 0}));
-    QCOMPARE(world_->deviceButtonsEnabled(), 0);
+    QCOMPARE(window().enabledDeviceButtons(), 0);
     QVERIFY(world_->bus().receivedFrames().empty());
     QVERIFY(world_->bus().panels().front().table == panelWithTable().table);
 }
 
-LEARNING_TEST_MAIN(PanelEraserTest)
+WIDGET_TEST_MAIN(PanelEraserTest)
 #include "tst_panel_eraser.moc"

@@ -3,7 +3,18 @@
 // the checks that stop a write before anything is sent, the confirmation,
 // the progress bar, and a port that goes away in the middle.
 
-#include "LearningWindowSupport.h"
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "BarRecorder.h"
+#include "BoxAnswers.h"
+#include "BusWindow.h"
+#include "HexText.h"
+#include "LearningTable.h"
+#include "TestMain.h"
+
+using std::chrono::milliseconds;
 
 struct RowSetup {
     int row;
@@ -68,26 +79,28 @@ private:
     // the first frame the bus sees.
     void verifyNothingWasSent();
 
-    std::unique_ptr<WindowOnBus> world_;
+    TestWindow& window() const { return world_->window(); }
+
+    std::unique_ptr<BusWindow> world_;
 };
 
 void PanelWriterTest::init() {
-    world_ = std::make_unique<WindowOnBus>();
-    QVERIFY(world_->openPort());
+    world_ = std::make_unique<BusWindow>(std::vector<sim::PanelState>{configuredPanel()});
+    QVERIFY(world_->ready());
 }
 
 void PanelWriterTest::cleanup() { world_.reset(); }
 
 void PanelWriterTest::apply(const QList<RowSetup>& rows) {
     for (const RowSetup& r : rows) {
-        world_->setRow(r.row, r.key, r.action, r.data.toUtf8().constData());
+        window().setRow(r.row, r.key, r.action, r.data.toUtf8().constData());
     }
 }
 
 void PanelWriterTest::verifyNothingWasSent() {
-    const Clock::time_point before = Clock::now();
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    world_->button("按钮002")->click();
+    const SteadyClock::time_point before = SteadyClock::now();
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    QVERIFY(answers.click(window().button("按钮002")));
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QVERIFY(world_->bus().waitForFrames(1, milliseconds(5000)));
     const sim::TimedBytes first = world_->bus().receivedFrames().front();
@@ -119,12 +132,11 @@ void PanelWriterTest::writesEveryKindOfRow() {
         hexBytes("FD CF 30 44 FF"),
         kEnd};
 
-    BarRecorder bar(world_->bar());
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    const Clock::time_point clicked = Clock::now();
-    world_->button("按钮001")->click();
+    BarRecorder bar(window().bar());
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    const SteadyClock::time_point clicked = SteadyClock::now();
+    QVERIFY(answers.click(window().button("按钮001")));
 
-    QVERIFY(!answers.unexpectedBox());
     QCOMPARE(answers.seen().size(), std::size_t{2});
     const SeenBox& confirm = answers.seen()[0];
     const SeenBox& done = answers.seen()[1];
@@ -138,8 +150,8 @@ void PanelWriterTest::writesEveryKindOfRow() {
     QCOMPARE(done.buttons, kOkCancel);
     QCOMPARE(done.barValue, 100);
     QCOMPARE(done.deviceButtonsEnabled, 0);
-    QCOMPARE(world_->bar()->value(), 0);
-    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QCOMPARE(window().bar()->value(), 0);
+    QCOMPARE(window().enabledDeviceButtons(), 11);
     QCOMPARE(bar.values, kFullProgress);
 
     QVERIFY(world_->bus().waitForFrames(expected.size(), milliseconds(5000)));
@@ -180,89 +192,87 @@ void PanelWriterTest::writesEveryKindOfRow() {
     QVERIFY(!panel.writeOpen);
 
     // Writing only reads the rows.
-    QCOMPARE(world_->rows().dataTextShown(5), k58Spaced);
-    QCOMPARE(world_->rows().dataTextShown(16), QStringLiteral("12　34"));
-    QCOMPARE(world_->rows().triggerKeyIndex(6), -1);
+    QCOMPARE(window().rows().dataTextShown(5), k58Spaced);
+    QCOMPARE(window().rows().dataTextShown(16), QStringLiteral("12　34"));
+    QCOMPARE(window().rows().triggerKeyIndex(6), -1);
 }
 
 void PanelWriterTest::refusedTableSendsNothing_data() {
     QTest::addColumn<QList<RowSetup>>("rows");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("message");
     const QString notHex = QStringLiteral("请检查输入的数据是否为十六进制\r\n");
     const QString tooLong = QStringLiteral("请检查数据长度\r\n");
 
     QTest::newRow("bad digit, blank kept")
-        << QList<RowSetup>{{3, 1, 0, "0G 11"}} << int(QMessageBox::Ok) << notHex + "0G 11";
-    QTest::newRow("59 digits") << QList<RowSetup>{{1, 1, 0, k59}} << int(QMessageBox::Cancel)
+        << QList<RowSetup>{{3, 1, 0, "0G 11"}} << Answer::Ok << notHex + "0G 11";
+    QTest::newRow("59 digits") << QList<RowSetup>{{1, 1, 0, k59}} << Answer::Cancel
                                << tooLong + k59;
-    QTest::newRow("only the first of two") << QList<RowSetup>{{2, 1, 0, "XY"}, {7, 1, 0, k59}}
-                                           << BoxAnswerer::kEscape << notHex + "XY";
+    QTest::newRow("only the first of two")
+        << QList<RowSetup>{{2, 1, 0, "XY"}, {7, 1, 0, k59}} << Answer::Escape << notHex + "XY";
     QTest::newRow("禁用 row is checked too")
-        << QList<RowSetup>{{9, 0, 0, "12 3G"}} << BoxAnswerer::kCloseBox << notHex + "12 3G";
+        << QList<RowSetup>{{9, 0, 0, "12 3G"}} << Answer::CloseBox << notHex + "12 3G";
     QTest::newRow("tab is no blank")
-        << QList<RowSetup>{{4, 2, 1, "12\t34"}} << int(QMessageBox::Ok) << notHex + "12\t34";
+        << QList<RowSetup>{{4, 2, 1, "12\t34"}} << Answer::Ok << notHex + "12\t34";
     QTest::newRow("lower case from a file")
-        << QList<RowSetup>{{5, 1, 1, "ab"}} << int(QMessageBox::Ok) << notHex + "ab";
-    QTest::newRow("Chinese text") << QList<RowSetup>{{6, 1, 1, "开灯"}} << int(QMessageBox::Ok)
+        << QList<RowSetup>{{5, 1, 1, "ab"}} << Answer::Ok << notHex + "ab";
+    QTest::newRow("Chinese text") << QList<RowSetup>{{6, 1, 1, "开灯"}} << Answer::Ok
                                   << notHex + "开灯";
     QTest::newRow("valid rows before the bad one")
-        << QList<RowSetup>{{1, 1, 0, "11"}, {2, 2, 2, "22"}, {40, 1, 0, "0G"}}
-        << int(QMessageBox::Ok) << notHex + "0G";
+        << QList<RowSetup>{{1, 1, 0, "11"}, {2, 2, 2, "22"}, {40, 1, 0, "0G"}} << Answer::Ok
+        << notHex + "0G";
     QTest::newRow("no trigger key")
-        << QList<RowSetup>{{1, 1, 0, "11"}, {5, -1, 2, "12 34"}} << int(QMessageBox::Ok)
+        << QList<RowSetup>{{1, 1, 0, "11"}, {5, -1, 2, "12 34"}} << Answer::Ok
         << QStringLiteral("第5行未选择按键或动作，请检查\r\n12 34");
     QTest::newRow("no action, blanks only")
-        << QList<RowSetup>{{30, 3, -1, " "}} << int(QMessageBox::Cancel)
+        << QList<RowSetup>{{30, 3, -1, " "}} << Answer::Cancel
         << QStringLiteral("第30行未选择按键或动作，请检查\r\n ");
 }
 
 void PanelWriterTest::refusedTableSendsNothing() {
     QFETCH(QList<RowSetup>, rows);
-    QFETCH(int, answer);
+    QFETCH(Answer, answer);
     QFETCH(QString, message);
     apply(rows);
 
-    BarRecorder bar(world_->bar());
-    BoxAnswerer answers(*world_, {answer});
-    world_->button("按钮001")->click();
+    BarRecorder bar(window().bar());
+    BoxAnswers answers({answer}, &window());
+    QVERIFY(answers.click(window().button("按钮001")));
 
-    QVERIFY(!answers.unexpectedBox());
     QCOMPARE(answers.seen().size(), std::size_t{1});
     QCOMPARE(answers.seen()[0].text, message);
     QCOMPARE(answers.seen()[0].caption, kInfo);
     QCOMPARE(answers.seen()[0].buttons, kOkCancel);
     QCOMPARE(answers.seen()[0].deviceButtonsEnabled, 11);
-    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QCOMPARE(window().enabledDeviceButtons(), 11);
     QVERIFY(bar.values.isEmpty());
-    QCOMPARE(world_->bar()->value(), 0);
+    QCOMPARE(window().bar()->value(), 0);
     verifyNothingWasSent();
 }
 
 void PanelWriterTest::cancelAtConfirmationLeavesOnlyTheBeginFrame_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
-    QTest::newRow("Esc") << BoxAnswerer::kEscape;
-    QTest::newRow("closed") << BoxAnswerer::kCloseBox;
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("Cancel") << Answer::Cancel;
+    QTest::newRow("Esc") << Answer::Escape;
+    QTest::newRow("closed") << Answer::CloseBox;
 }
 
 void PanelWriterTest::cancelAtConfirmationLeavesOnlyTheBeginFrame() {
-    QFETCH(int, answer);
+    QFETCH(Answer, answer);
     apply({{1, 1, 0, "11"}, {2, 2, 1, "22 22"}});
 
-    BarRecorder bar(world_->bar());
-    BoxAnswerer answers(*world_, {answer});
-    world_->button("按钮001")->click();
+    BarRecorder bar(window().bar());
+    BoxAnswers answers({answer}, &window());
+    QVERIFY(answers.click(window().button("按钮001")));
 
-    QVERIFY(!answers.unexpectedBox());
     QCOMPARE(answers.seen().size(), std::size_t{1});
     QCOMPARE(answers.seen()[0].text, kConfirm);
-    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QCOMPARE(window().enabledDeviceButtons(), 11);
     QVERIFY(bar.values.isEmpty());
 
     // Then an erase: the bus holds the begin frame and the erase frame, nothing between.
-    BoxAnswerer eraseAnswers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    world_->button("按钮002")->click();
+    BoxAnswers eraseAnswers({Answer::Ok, Answer::Ok}, &window());
+    QVERIFY(eraseAnswers.click(window().button("按钮002")));
     QVERIFY(world_->bus().waitForFrames(2, milliseconds(5000)));
     const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
     QCOMPARE(spacedHex(frames[0].bytes), spacedHex(kBegin));
@@ -270,16 +280,15 @@ void PanelWriterTest::cancelAtConfirmationLeavesOnlyTheBeginFrame() {
 }
 
 void PanelWriterTest::emptyTableStepsTheBarWithoutPauses() {
-    BarRecorder bar(world_->bar());
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Cancel});
-    world_->button("按钮001")->click();
+    BarRecorder bar(window().bar());
+    BoxAnswers answers({Answer::Ok, Answer::Cancel}, &window());
+    QVERIFY(answers.click(window().button("按钮001")));
 
-    QVERIFY(!answers.unexpectedBox());
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QCOMPARE(answers.seen()[1].text, kDone);
     QCOMPARE(answers.seen()[1].barValue, 100);
     QCOMPARE(bar.values, kFullProgress);
-    QCOMPARE(world_->deviceButtonsEnabled(), 11);
+    QCOMPARE(window().enabledDeviceButtons(), 11);
 
     QVERIFY(world_->bus().waitForFrames(2, milliseconds(5000)));
     const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
@@ -287,23 +296,23 @@ void PanelWriterTest::emptyTableStepsTheBarWithoutPauses() {
     QCOMPARE(spacedHex(frames[1].bytes), spacedHex(kEnd));
     // No row pauses: all 48 rows take far less than the 48 × 200 ms that
     // pausing rows would take; then 100 ms before the end frame.
-    const Clock::time_point confirmed = answers.seen()[0].answeredAt;
+    const SteadyClock::time_point confirmed = answers.seen()[0].answeredAt;
     QVERIFY(msBetween(confirmed, bar.times[47]) < 2000);
     VERIFY_AT_LEAST(msBetween(bar.times[47], frames[1].firstByte), 100);
 }
 
 void PanelWriterTest::rowsAreReadWhenThePassReachesThem() {
     apply({{1, 1, 0, "01"}, {30, 2, 1, "3030"}, {40, 3, 2, "4040"}});
-    BarRecorder bar(world_->bar());
+    BarRecorder bar(window().bar());
     // Once row 1 is out: row 30 gets new data and action, row 40 loses its
     // trigger key (as loading a file can do) and cannot be sent any more.
-    connect(world_->bar(), &QProgressBar::valueChanged, this, [this](int value) {
+    connect(window().bar(), &QProgressBar::valueChanged, this, [this](int value) {
         if (value != 2) return;
-        world_->setRow(30, 2, 3, "AA BB");
-        world_->rows().setTriggerKeyIndex(40, -1);
+        window().setRow(30, 2, 3, "AA BB");
+        window().rows().setTriggerKeyIndex(40, -1);
     });
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    world_->button("按钮001")->click();
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    QVERIFY(answers.click(window().button("按钮001")));
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QCOMPARE(answers.seen()[1].text, kDone);
 
@@ -327,7 +336,7 @@ void PanelWriterTest::lostPortStopsTheWrite() {
     QFETCH(int, framesBeforeLoss);
     QFETCH(int, barAtMessage);
     QFETCH(QList<int>, barValues);
-    for (int r = 1; r <= 6; ++r) world_->setRow(r, 1, 0, "0102");
+    for (int r = 1; r <= 6; ++r) window().setRow(r, 1, 0, "0102");
 
     // The bus goes away (the adapter is pulled) once it has seen that many frames.
     QTimer unplug;
@@ -339,11 +348,10 @@ void PanelWriterTest::lostPortStopsTheWrite() {
         }
     });
     unplug.start();
-    BarRecorder bar(world_->bar());
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    world_->button("按钮001")->click();
+    BarRecorder bar(window().bar());
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    QVERIFY(answers.click(window().button("按钮001")));
 
-    QVERIFY(!answers.unexpectedBox());
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QCOMPARE(answers.seen()[0].text, kConfirm);
     const SeenBox& failed = answers.seen()[1];
@@ -352,8 +360,8 @@ void PanelWriterTest::lostPortStopsTheWrite() {
     QCOMPARE(failed.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(failed.barValue, barAtMessage);
     QCOMPARE(bar.values, barValues);
-    QCOMPARE(world_->bar()->value(), 0);
-    QCOMPARE(world_->deviceButtonsEnabled(), 0);
+    QCOMPARE(window().bar()->value(), 0);
+    QCOMPARE(window().enabledDeviceButtons(), 0);
     // Nothing went out after the loss; the bus log stays after it stopped.
     QCOMPARE(world_->bus().receivedFrames().size(), static_cast<std::size_t>(framesBeforeLoss));
     QVERIFY(world_->bus().panels().front().table == sim::PanelTable{});
@@ -361,15 +369,15 @@ void PanelWriterTest::lostPortStopsTheWrite() {
 
 void PanelWriterTest::closeDuringTheWriteWaitsForItsEnd() {
     apply({{1, 1, 0, "01"}, {2, 2, 1, "02"}});
-    const QString autosave = DataFolder::autosavePath();
+    const QString autosave = world_->folder().autosavePath();
     bool savedAtClose = true;
-    connect(world_->bar(), &QProgressBar::valueChanged, this, [&](int value) {
+    connect(window().bar(), &QProgressBar::valueChanged, this, [&](int value) {
         if (value != 2) return;
-        world_->window().close();
+        window()->close();
         savedAtClose = QFile::exists(autosave);
     });
-    BoxAnswerer answers(*world_, {QMessageBox::Ok, QMessageBox::Ok});
-    world_->button("按钮001")->click();
+    BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    QVERIFY(answers.click(window().button("按钮001")));
 
     QVERIFY2(!savedAtClose, "the window shut down in the middle of the write");
     QCOMPARE(answers.seen().size(), std::size_t{2});
@@ -380,5 +388,5 @@ void PanelWriterTest::closeDuringTheWriteWaitsForItsEnd() {
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(autosave), 5000);
 }
 
-LEARNING_TEST_MAIN(PanelWriterTest)
+WIDGET_TEST_MAIN(PanelWriterTest)
 #include "tst_panel_writer.moc"

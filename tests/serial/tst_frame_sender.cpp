@@ -8,8 +8,12 @@
 
 #include "CommandGuard.h"
 #include "FrameSender.h"
+#include "HexText.h"
+#include "PtyPair.h"
 #include "SerialPortObject.h"
-#include "SerialTestSupport.h"
+#include "TestDataFolder.h"
+#include "TestMain.h"
+#include "Timing.h"
 
 namespace {
 
@@ -52,13 +56,13 @@ private slots:
     void counterStaysBusyWhenACommandStartsBeforeIdleIsReported();
 
 private:
-    std::unique_ptr<PortsFolder> folder_;
+    std::unique_ptr<TestDataFolder> folder_;
     std::unique_ptr<PtyPair> pty_;
     std::unique_ptr<SerialPortObject> port_;
 };
 
 void FrameSenderTest::init() {
-    folder_ = std::make_unique<PortsFolder>();
+    folder_ = std::make_unique<TestDataFolder>();
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(folder_->publish(*pty_, 2));
     port_ = std::make_unique<SerialPortObject>();
@@ -321,5 +325,5 @@ void FrameSenderTest::counterStaysBusyWhenACommandStartsBeforeIdleIsReported() {
     QCOMPARE(idle.count(), 1);
 }
 
-SERIAL_TEST_MAIN(FrameSenderTest)
+WIDGET_TEST_MAIN(FrameSenderTest)
 #include "tst_frame_sender.moc"

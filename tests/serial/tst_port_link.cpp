@@ -4,13 +4,41 @@
 
 #include <functional>
 
+#include "DataFolder.h"
+#include "HexText.h"
 #include "PortNumberRule.h"
 #include "PortStatusText.h"
+#include "PtyPair.h"
 #include "SerialPortObject.h"
-#include "SerialTestSupport.h"
+#include "TestDataFolder.h"
+#include "TestMain.h"
+#include "Timing.h"
 
 using Setter = std::function<int(SerialPortObject&, int)>;
 Q_DECLARE_METATYPE(Setter)
+
+namespace {
+
+// A setter with the getter that reads back what it stored.
+Setter storedBy(void (SerialPortObject::*set)(int), int (SerialPortObject::*get)() const) {
+    return [set, get](SerialPortObject& p, int v) {
+        (p.*set)(v);
+        return (p.*get)();
+    };
+}
+
+// A pty linked as ports/COM3 in a data folder of the test's own, and a port
+// object set to number 3.
+struct PtyOnCom3 {
+    TestDataFolder folder;
+    PtyPair pty;
+    SerialPortObject port;
+
+    PtyOnCom3() { port.setPortNumber(3); }
+    bool published() { return folder.publish(pty, 3); }
+};
+
+}  // namespace
 
 class PortLinkTest : public QObject {
     Q_OBJECT
@@ -44,22 +72,10 @@ void PortLinkTest::settingsAreStoredAdjusted_data() {
     QTest::addColumn<int>("given");
     QTest::addColumn<int>("stored");
 
-    const Setter port = [](SerialPortObject& p, int v) {
-        p.setPortNumber(v);
-        return p.portNumber();
-    };
-    const Setter baud = [](SerialPortObject& p, int v) {
-        p.setBaudRate(v);
-        return p.baudRate();
-    };
-    const Setter stop = [](SerialPortObject& p, int v) {
-        p.setStopBits(v);
-        return p.stopBits();
-    };
-    const Setter data = [](SerialPortObject& p, int v) {
-        p.setDataBits(v);
-        return p.dataBits();
-    };
+    const Setter port = storedBy(&SerialPortObject::setPortNumber, &SerialPortObject::portNumber);
+    const Setter baud = storedBy(&SerialPortObject::setBaudRate, &SerialPortObject::baudRate);
+    const Setter stop = storedBy(&SerialPortObject::setStopBits, &SerialPortObject::stopBits);
+    const Setter data = storedBy(&SerialPortObject::setDataBits, &SerialPortObject::dataBits);
     const Setter timeout = [](SerialPortObject& p, int v) {
         p.setTimeout(std::chrono::milliseconds{v});
         return static_cast<int>(p.timeout().count());
@@ -130,7 +146,7 @@ void PortLinkTest::portNumberRule() {
     QFETCH(int, number);
     QFETCH(QString, link);
     QFETCH(QString, expected);
-    PortsFolder folder;
+    TestDataFolder folder;
     PtyPair pty;
     if (link == "pty") QVERIFY(folder.publish(pty, number));
     if (link == "dangling") QVERIFY(folder.publishDangling(number));
@@ -170,23 +186,20 @@ void PortLinkTest::openStatusText() {
 }
 
 void PortLinkTest::startOpensTheLinkedDevice() {
-    PortsFolder folder;
-    PtyPair pty;
-    pty.forgetLineSpeed();
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    port.setBaudRate(9600);
-    QVERIFY(port.start());
-    QVERIFY(port.isOpen());
-    QCOMPARE(port.devicePath(), folder.linkPath(3));
-    QCOMPARE(pty.lineSpeed(), 9600);
-    QCOMPARE(::openStatusText(port),
+    PtyOnCom3 rig;
+    rig.pty.forgetLineSpeed();
+    QVERIFY(rig.published());
+    rig.port.setBaudRate(9600);
+    QVERIFY(rig.port.start());
+    QVERIFY(rig.port.isOpen());
+    QCOMPARE(rig.port.devicePath(), rig.folder.linkPath(3));
+    QCOMPARE(rig.pty.lineSpeed(), 9600);
+    QCOMPARE(::openStatusText(rig.port),
              QStringLiteral("状态：串口号:3,波特率:9600,数据位:8,停止位:1,奇偶效验:假"));
 }
 
 void PortLinkTest::secondStartReopens() {
-    PortsFolder folder;
+    TestDataFolder folder;
     PtyPair first;
     PtyPair second;
     QVERIFY(folder.publish(first, 3));
@@ -228,18 +241,16 @@ void PortLinkTest::startFails() {
     QFETCH(int, baud);
     QFETCH(int, dataBits);
     QFETCH(int, parity);
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    QVERIFY(folder.publishDangling(4));
-    SerialPortObject port;
-    port.setPortNumber(number);
-    port.setBaudRate(baud);
-    port.setDataBits(dataBits);
-    port.setParityScheme(parity);
-    QVERIFY(!port.start());
-    QVERIFY(!port.isOpen());
-    QVERIFY(!port.send(hexBytes("01")));
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.folder.publishDangling(4));
+    rig.port.setPortNumber(number);
+    rig.port.setBaudRate(baud);
+    rig.port.setDataBits(dataBits);
+    rig.port.setParityScheme(parity);
+    QVERIFY(!rig.port.start());
+    QVERIFY(!rig.port.isOpen());
+    QVERIFY(!rig.port.send(hexBytes("01")));
     // Nothing is left holding the device.
     SerialPortObject other;
     other.setPortNumber(3);
@@ -247,27 +258,22 @@ void PortLinkTest::startFails() {
 }
 
 void PortLinkTest::failedStartClosesThePreviousPort() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    QVERIFY(folder.publishDangling(7));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    QVERIFY(port.start());
-    port.setPortNumber(7);
-    QVERIFY(!port.start());
-    QVERIFY(!port.isOpen());
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.folder.publishDangling(7));
+    QVERIFY(rig.port.start());
+    rig.port.setPortNumber(7);
+    QVERIFY(!rig.port.start());
+    QVERIFY(!rig.port.isOpen());
     SerialPortObject other;
     other.setPortNumber(3);
     QVERIFY(other.start());
 }
 
 void PortLinkTest::portHeldByAnotherOpenerFails() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject holder;
-    holder.setPortNumber(3);
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    SerialPortObject& holder = rig.port;
     QVERIFY(holder.start());
     SerialPortObject late;
     late.setPortNumber(3);
@@ -276,48 +282,37 @@ void PortLinkTest::portHeldByAnotherOpenerFails() {
     QVERIFY(!late.isOpen());
     // The holder is not disturbed.
     QVERIFY(holder.send(hexBytes("AA 55")));
-    QCOMPARE(pty.readMaster(100), hexBytes("AA 55"));
+    QCOMPARE(rig.pty.readMaster(100), hexBytes("AA 55"));
 }
 
 void PortLinkTest::unplugIsReportedOnceWithoutSpinning() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    QVERIFY(port.start());
-    QSignalSpy lost(&port, &SerialPortObject::portLost);
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.port.start());
+    QSignalSpy lost(&rig.port, &SerialPortObject::portLost);
 
-    pty.closeMaster();
+    rig.pty.closeMaster();
     QTRY_COMPARE(lost.count(), 1);
-    QVERIFY(!port.isOpen());
+    QVERIFY(!rig.port.isOpen());
 
     // A pulled device that keeps signalling would be reported again and again
     // and keep the thread busy; watch a while.
-    const double cpuBefore = threadCpuMs();
-    QElapsedTimer watch;
-    watch.start();
-    QTest::qWait(200);
-    const double cpuUsed = threadCpuMs() - cpuBefore;
+    const double cpuShare = cpuShareWhileWaiting(200);
     QCOMPARE(lost.count(), 1);
-    QVERIFY2(cpuUsed < 0.5 * static_cast<double>(watch.elapsed()),
-             qPrintable(QStringLiteral("%1 ms CPU in %2 ms").arg(cpuUsed).arg(watch.elapsed())));
-    QVERIFY(!port.send(hexBytes("01")));
+    QVERIFY2(cpuShare < 0.5, qPrintable(QStringLiteral("%1 of the time on the CPU").arg(cpuShare)));
+    QVERIFY(!rig.port.send(hexBytes("01")));
 }
 
 void PortLinkTest::sendOnAPulledDeviceFailsAndReportsItOnce() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    QVERIFY(port.start());
-    QSignalSpy lost(&port, &SerialPortObject::portLost);
-    pty.closeMaster();
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.port.start());
+    QSignalSpy lost(&rig.port, &SerialPortObject::portLost);
+    rig.pty.closeMaster();
     // No event has run since the pull: the send itself meets the failure.
-    QVERIFY(!port.send(hexBytes("FD 66 66 66 66 DD DD DD CF")));
+    QVERIFY(!rig.port.send(hexBytes("FD 66 66 66 66 DD DD DD CF")));
     QTRY_COMPARE(lost.count(), 1);
-    QVERIFY(!port.isOpen());
+    QVERIFY(!rig.port.isOpen());
     QTest::qWait(50);
     QCOMPARE(lost.count(), 1);
 }
@@ -335,77 +330,62 @@ void PortLinkTest::sendWritesExactBytes_data() {
 
 void PortLinkTest::sendWritesExactBytes() {
     QFETCH(QByteArray, bytes);
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    QVERIFY(port.start());
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.port.start());
     const auto expected = hexBytes(bytes.constData());
-    QVERIFY(port.send(expected));
-    QCOMPARE(pty.readMaster(100), expected);
+    QVERIFY(rig.port.send(expected));
+    QCOMPARE(rig.pty.readMaster(100), expected);
 }
 
 void PortLinkTest::emptySendWritesNothing() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    QVERIFY(port.start());
-    QVERIFY(port.send({}));
-    QVERIFY(pty.readMaster(50).empty());
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.port.start());
+    QVERIFY(rig.port.send({}));
+    QVERIFY(rig.pty.readMaster(50).empty());
 }
 
 void PortLinkTest::sendOnClosedPortFails() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    QVERIFY(!port.send(hexBytes("FD 66 CF")));
-    QVERIFY(!port.send({}));
-    QVERIFY(pty.readMaster(50).empty());
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(!rig.port.send(hexBytes("FD 66 CF")));
+    QVERIFY(!rig.port.send({}));
+    QVERIFY(rig.pty.readMaster(50).empty());
 }
 
 void PortLinkTest::receivedBytesKeepTheirOrder() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    port.setBaudRate(115200);
-    QVERIFY(port.start());
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    rig.port.setBaudRate(115200);
+    QVERIFY(rig.port.start());
     std::vector<std::uint8_t> sent;
     for (int i = 0; i < 10000; ++i)
         sent.push_back(static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF));
     std::vector<std::uint8_t> received;
-    connect(&port, &SerialPortObject::byteReceived, this,
+    connect(&rig.port, &SerialPortObject::byteReceived, this,
             [&received](int value) { received.push_back(static_cast<std::uint8_t>(value)); });
-    QVERIFY(pty.writeMaster(sent));
+    QVERIFY(rig.pty.writeMaster(sent));
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), sent.size(), 10000);
     QVERIFY(received == sent);
 }
 
 void PortLinkTest::restartInsideAHandlerDropsTheRestOfTheRead() {
-    PortsFolder folder;
-    PtyPair pty;
-    QVERIFY(folder.publish(pty, 3));
-    SerialPortObject port;
-    port.setPortNumber(3);
-    QVERIFY(port.start());
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.port.start());
     std::vector<int> received;
-    connect(&port, &SerialPortObject::byteReceived, this, [&](int value) {
+    connect(&rig.port, &SerialPortObject::byteReceived, this, [&](int value) {
         received.push_back(value);
-        if (received.size() == 1) QVERIFY(port.start());
+        if (received.size() == 1) QVERIFY(rig.port.start());
     });
-    QVERIFY(pty.writeMaster(hexBytes("01 02 03 04 05")));
+    QVERIFY(rig.pty.writeMaster(hexBytes("01 02 03 04 05")));
     QTRY_COMPARE(received.size(), std::size_t{1});
     // Bytes sent after the restart arrive; those of the old opening do not.
-    QVERIFY(pty.writeMaster(hexBytes("0A")));
+    QVERIFY(rig.pty.writeMaster(hexBytes("0A")));
     QTRY_COMPARE(received.size(), std::size_t{2});
     QCOMPARE(received, (std::vector<int>{0x01, 0x0A}));
 }
 
-SERIAL_TEST_MAIN(PortLinkTest)
+WIDGET_TEST_MAIN(PortLinkTest)
 #include "tst_port_link.moc"

@@ -9,9 +9,12 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "HexText.h"
+#include "PtyPair.h"
 #include "ReceiveMonitor.h"
 #include "SerialPortObject.h"
-#include "SerialTestSupport.h"
+#include "TestDataFolder.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ QString textOfCount(int count) {
 }
 
 struct MonitorRig {
-    PortsFolder folder;
+    TestDataFolder folder;
     PtyPair pty;
     QPlainTextEdit receiveBox;
     QLineEdit replyBuffer;
@@ -321,5 +324,5 @@ void ReceiveMonitorTest::boxScrollsToItsEnd() {
     QCOMPARE(bar->value(), bar->maximum());
 }
 
-SERIAL_TEST_MAIN(ReceiveMonitorTest)
+WIDGET_TEST_MAIN(ReceiveMonitorTest)
 #include "tst_receive_monitor.moc"

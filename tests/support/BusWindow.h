@@ -1,0 +1,44 @@
+#pragma once
+// The world of the bus tests: a data folder of the test's own, a virtual
+// panel bus published there as ports/COM9, and the real window, shown, with
+// its port opened through 按钮1.
+
+#include <QStringList>
+#include <vector>
+
+#include "PanelBus.h"
+#include "TestDataFolder.h"
+#include "TestWindow.h"
+
+// A panel that the technician has already put into configuration state, as
+// writing and erasing require.
+inline sim::PanelState configuredPanel() {
+    sim::PanelState panel;
+    panel.configState = true;
+    return panel;
+}
+
+class BusWindow {
+public:
+    static constexpr int kPort = 9;
+
+    explicit BusWindow(std::vector<sim::PanelState> panels = {sim::PanelState{}});
+
+    // True when the bus runs and the window shows the port open.
+    bool ready() const { return started_ && window_.showsOpen(); }
+
+    TestDataFolder& folder() { return folder_; }
+    sim::PanelBus& bus() { return bus_; }
+    TestWindow& window() { return window_; }
+    sim::PanelState panel(std::size_t i = 0) const { return bus_.panels().at(i); }
+
+    // The frames the bus received, as spaced hex, once count of them are
+    // there; none when they do not come.
+    QStringList frames(std::size_t count) const;
+
+private:
+    TestDataFolder folder_;
+    sim::PanelBus bus_;
+    bool started_;
+    TestWindow window_;
+};
