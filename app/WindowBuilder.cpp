@@ -38,28 +38,28 @@ protected:
     }
 };
 
-QWidget* createGroupBox(const ControlSpec& spec, QWidget* parent) {
-    const QString caption = QString::fromUtf8(spec.text);
-    auto* box = (spec.options & RedCaption) ? new RedCaptionGroupBox(caption, parent)
+QWidget* createGroupBox(const ControlRow& row, QWidget* parent) {
+    const QString caption = QString::fromUtf8(row.text);
+    auto* box = (row.options & RedCaption) ? new RedCaptionGroupBox(caption, parent)
                                             : new QGroupBox(caption, parent);
     box->setAlignment(Qt::AlignLeft);
     return box;
 }
 
-QWidget* createLabel(const ControlSpec& spec, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(spec.text), parent);
+QWidget* createLabel(const ControlRow& row, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(row.text), parent);
     label->setAutoFillBackground(false);
     return label;
 }
 
-QWidget* createLineEdit(const ControlSpec& spec, QWidget* parent) {
-    auto* edit = new QLineEdit(QString::fromUtf8(spec.text), parent);
-    if (spec.options & CentredText) edit->setAlignment(Qt::AlignCenter);
+QWidget* createLineEdit(const ControlRow& row, QWidget* parent) {
+    auto* edit = new QLineEdit(QString::fromUtf8(row.text), parent);
+    if (row.options & CentredText) edit->setAlignment(Qt::AlignCenter);
     return edit;
 }
 
-QWidget* createTextBox(const ControlSpec& spec, QWidget* parent) {
-    auto* box = new QPlainTextEdit(QString::fromUtf8(spec.text), parent);
+QWidget* createTextBox(const ControlRow& row, QWidget* parent) {
+    auto* box = new QPlainTextEdit(QString::fromUtf8(row.text), parent);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -75,7 +75,7 @@ QFont helpFont() {
     return font;
 }
 
-QWidget* createRichTextBox(const ControlSpec& spec, QWidget* parent) {
+QWidget* createRichTextBox(const ControlRow& row, QWidget* parent) {
     auto* box = new QTextEdit(parent);
     box->setReadOnly(true);
     box->setAcceptRichText(false);
@@ -87,29 +87,29 @@ QWidget* createRichTextBox(const ControlSpec& spec, QWidget* parent) {
     palette.setColor(QPalette::Base, kHelpBackground);
     box->setPalette(palette);
     box->setFont(helpFont());
-    box->setPlainText(QString::fromUtf8(spec.text));
+    box->setPlainText(QString::fromUtf8(row.text));
     return box;
 }
 
-QWidget* createButton(const ControlSpec& spec, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(spec.text), parent);
+QWidget* createButton(const ControlRow& row, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(row.text), parent);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
 }
 
-QWidget* createDropDownList(const ControlSpec& spec, QWidget* parent) {
+QWidget* createDropDownList(const ControlRow& row, QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setEditable(false);
-    list->addItems(spec.items);
-    list->setCurrentIndex(spec.selected);
+    list->addItems(row.items);
+    list->setCurrentIndex(row.selected);
     return list;
 }
 
-QWidget* createTabControl(const ControlSpec& spec, QWidget* parent) {
+QWidget* createTabControl(const ControlRow& row, QWidget* parent) {
     auto* tabs = new QTabWidget(parent);
     tabs->setTabPosition(QTabWidget::North);
-    for (const QString& caption : spec.items) tabs->addTab(new QWidget, caption);
+    for (const QString& caption : row.items) tabs->addTab(new QWidget, caption);
     // A child of the container created after the tab control, so it is
     // destroyed after the tab control and its tab bar, which use it.
     auto* style = new CompactTabStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -119,7 +119,7 @@ QWidget* createTabControl(const ControlSpec& spec, QWidget* parent) {
     return tabs;
 }
 
-QWidget* createProgressBar(const ControlSpec&, QWidget* parent) {
+QWidget* createProgressBar(const ControlRow&, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 100);
     bar->setValue(0);
@@ -127,28 +127,28 @@ QWidget* createProgressBar(const ControlSpec&, QWidget* parent) {
     return bar;
 }
 
-QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
-    switch (spec.kind) {
+QWidget* createControl(const ControlRow& row, QWidget* parent) {
+    switch (row.kind) {
         case ControlKind::GroupBox:
-            return createGroupBox(spec, parent);
+            return createGroupBox(row, parent);
         case ControlKind::Label:
-            return createLabel(spec, parent);
+            return createLabel(row, parent);
         case ControlKind::LineEdit:
-            return createLineEdit(spec, parent);
+            return createLineEdit(row, parent);
         case ControlKind::TextBox:
-            return createTextBox(spec, parent);
+            return createTextBox(row, parent);
         case ControlKind::RichTextBox:
-            return createRichTextBox(spec, parent);
+            return createRichTextBox(row, parent);
         case ControlKind::Button:
-            return createButton(spec, parent);
+            return createButton(row, parent);
         case ControlKind::CheckBox:
-            return new QCheckBox(QString::fromUtf8(spec.text), parent);
+            return new QCheckBox(QString::fromUtf8(row.text), parent);
         case ControlKind::DropDownList:
-            return createDropDownList(spec, parent);
+            return createDropDownList(row, parent);
         case ControlKind::TabControl:
-            return createTabControl(spec, parent);
+            return createTabControl(row, parent);
         case ControlKind::ProgressBar:
-            return createProgressBar(spec, parent);
+            return createProgressBar(row, parent);
     }
     return nullptr;
 }
@@ -162,24 +162,24 @@ QWidget* findContainer(QWidget* clientArea, const char* name) {
 
 }  // namespace
 
-TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlSpec>& layout) {
+TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout) {
     TabPagePlacement* placement = nullptr;
-    for (const ControlSpec& spec : layout) {
-        QWidget* container = findContainer(clientArea, spec.container);
+    for (const ControlRow& row : layout) {
+        QWidget* container = findContainer(clientArea, row.container);
         auto* tabs = qobject_cast<QTabWidget*>(container);
-        QWidget* parent = (tabs && spec.page >= 0) ? tabs->widget(spec.page) : container;
-        if (!parent) qFatal("the tab control has no page %d for %s", spec.page, spec.name);
+        QWidget* parent = (tabs && row.page >= 0) ? tabs->widget(row.page) : container;
+        if (!parent) qFatal("the tab control has no page %d for %s", row.page, row.name);
 
-        QWidget* control = createControl(spec, parent);
-        control->setObjectName(QString::fromUtf8(spec.name));
+        QWidget* control = createControl(row, parent);
+        control->setObjectName(QString::fromUtf8(row.name));
         if (parent != container) {
             if (!placement || placement->parent() != tabs)
-                qFatal("%s: tab control unknown", spec.name);
-            placement->place(control, spec.place);
+                qFatal("%s: tab control unknown", row.name);
+            placement->place(control, row.place);
         } else {
-            control->setGeometry(spec.place);
+            control->setGeometry(row.place);
         }
-        if (spec.options & Hidden) control->hide();
+        if (row.options & Hidden) control->hide();
         if (auto* newTabs = qobject_cast<QTabWidget*>(control)) {
             placement = new TabPagePlacement(newTabs);
         }

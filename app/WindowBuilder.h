@@ -11,4 +11,4 @@ class TabPagePlacement;
 
 // Returns the placement of the tab control's pages, through which later
 // controls (the learning rows) are put on a page at tab-control places.
-TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlSpec>& layout);
+TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout);

@@ -11,7 +11,7 @@ QStringList hexByteItems() {
     return items;
 }
 
-std::vector<ControlSpec> buildTable() {
+std::vector<ControlRow> buildTable() {
     using K = ControlKind;
     const QStringList none;
     const QStringList hex = hexByteItems();
@@ -75,8 +75,8 @@ std::vector<ControlSpec> buildTable() {
 
 namespace WindowLayout {
 
-const std::vector<ControlSpec>& controls() {
-    static const std::vector<ControlSpec> table = buildTable();
+const std::vector<ControlRow>& controls() {
+    static const std::vector<ControlRow> table = buildTable();
     return table;
 }
 

@@ -27,7 +27,7 @@ enum ControlOption : unsigned {
     RedCaption = 1u << 2,
 };
 
-struct ControlSpec {
+struct ControlRow {
     const char* name;  // objectName, UTF-8
     ControlKind kind;
     const char* container;  // "" for the client area, else a group box or the tab control
@@ -53,6 +53,6 @@ inline constexpr char kInitialStatus[] = "状态：";
 
 // Every control of the window but the status bar, containers before their
 // contents.
-const std::vector<ControlSpec>& controls();
+const std::vector<ControlRow>& controls();
 
 }  // namespace WindowLayout

@@ -9,21 +9,12 @@
 #include <ctime>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "FrameSender.h"
 
 namespace {
 
-double threadCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
-}
+double threadCpuNs() { return bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) * 1e6; }
 
 }  // namespace
 
@@ -46,8 +37,8 @@ int main(int argc, char* argv[]) {
             wallNs += elapsed;
             ratios.push_back(elapsed / (n * 1e6));
         }
-        std::printf("%6d %6d %8.3f %8.3f %8.3f %8.2f\n", n, runs, percentile(ratios, 0),
-                    percentile(ratios, 0.5), percentile(ratios, 1), 100.0 * cpuNs / wallNs);
+        std::printf("%6d %6d %8.3f %8.3f %8.3f %8.2f\n", n, runs, bench::percentile(ratios, 0),
+                    bench::percentile(ratios, 0.5), bench::percentile(ratios, 1), 100.0 * cpuNs / wallNs);
     }
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "DataFolder.h"
 #include "HexCodec.h"
 #include "PanelInfoReply.h"
@@ -34,17 +35,7 @@ namespace {
 constexpr double kBytesPerSecond = 115200.0 / 10.0;  // 8N1: ten bits a byte
 constexpr int kHarvestMs = 250;                      // well before the box's cap
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
+double threadCpuSeconds() { return bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) / 1e3; }
 
 void sleepMs(double ms) {
     const auto ns = static_cast<long>(ms * 1e6);
@@ -238,10 +229,7 @@ Result run(bool cellByCell, const std::vector<std::uint8_t>& expected,
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    bench::BenchApplication app(argc, argv);
     const std::size_t count = argc > 1 ? std::stoul(argv[1]) : 40000;
 
     std::vector<std::uint8_t> stream(count);
@@ -264,11 +252,11 @@ int main(int argc, char* argv[]) {
         std::printf("%-16s %9zu %9zu %9zu %10zu %12.4f %12.2f %12.2f\n",
                     cellByCell ? "cell by cell" : "ReceiveMonitor", part.size(), r.shown,
                     r.inBursts, r.mismatches, cpuPer10k[cellByCell],
-                    percentile(r.burstDelaysMs, 0.5), percentile(r.burstDelaysMs, 0.99));
+                    bench::percentile(r.burstDelaysMs, 0.5), bench::percentile(r.burstDelaysMs, 0.99));
         std::printf(
             "%-16s event loop lateness (5 ms tick): median %.2f ms, p99 %.2f ms, max %.2f ms\n", "",
-            percentile(r.latenessMs, 0.5), percentile(r.latenessMs, 0.99),
-            percentile(r.latenessMs, 1.0));
+            bench::percentile(r.latenessMs, 0.5), bench::percentile(r.latenessMs, 0.99),
+            bench::percentile(r.latenessMs, 1.0));
     }
     std::printf("CPU ratio cell by cell / ReceiveMonitor: %.1f\n\n", cpuPer10k[1] / cpuPer10k[0]);
 
@@ -289,6 +277,6 @@ int main(int argc, char* argv[]) {
     std::printf("replies 30 ms apart: %d sent, %d decoded, %zu of %zu bytes shown, %zu misplaced\n",
                 kReplies, r.decodedReplies, r.shown, replies.size(), r.mismatches);
     std::printf("burst close after first byte: median %.2f ms, p99 %.2f ms (period 11 ms)\n",
-                percentile(r.burstDelaysMs, 0.5), percentile(r.burstDelaysMs, 0.99));
+                bench::percentile(r.burstDelaysMs, 0.5), bench::percentile(r.burstDelaysMs, 0.99));
     return 0;
 }

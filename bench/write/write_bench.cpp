@@ -21,6 +21,7 @@
 #include <ctime>
 #include <string>
 
+#include "BenchSupport.h"
 #include "DataFolder.h"
 #include "GbkCodec.h"
 #include "LearningTable.h"
@@ -37,12 +38,6 @@ constexpr int kEndFrameBytes = 9;
 // frame and 200 ms; the sender adds 2 ms per byte after each frame.
 constexpr double kNominalMs =
     kRows * (200.0 + 2.0 * kEntryBytes) + 100.0 + 2.0 * kEndFrameBytes + 200.0;
-
-double cpuMs(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 // 58 hex digits that differ from row to row.
 std::string rowData(int row) {
@@ -111,14 +106,14 @@ RunResult runOnce(int runIndex) {
         box->setProperty("answered", true);
         if (box->text() == QStringLiteral("确认写入")) {
             confirmedAt = std::chrono::steady_clock::now();
-            threadCpuAtConfirm = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-            processCpuAtConfirm = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+            threadCpuAtConfirm = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
+            processCpuAtConfirm = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         } else if (box->text() == QStringLiteral("写入完成")) {
             result.wallMs = std::chrono::duration<double, std::milli>(
                                 std::chrono::steady_clock::now() - confirmedAt)
                                 .count();
-            result.threadCpuMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadCpuAtConfirm;
-            result.processCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtConfirm;
+            result.threadCpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadCpuAtConfirm;
+            result.processCpuMs = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtConfirm;
             result.completed = true;
         } else {
             std::fprintf(stderr, "unexpected box: %s\n", qUtf8Printable(box->text()));
@@ -146,10 +141,7 @@ RunResult runOnce(int runIndex) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    bench::BenchApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
 
     std::printf("Learning-table write, 48 rows of 58-digit data, pty + virtual panel\n");
