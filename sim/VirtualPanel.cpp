@@ -14,9 +14,11 @@ auto tied(const PanelState& s) {
                     s.configState, s.table, s.writeOpen, s.staged);
 }
 
-std::string change(const char* what, int from, int to) {
-    return std::string(what) + " " + hexByte(static_cast<std::uint8_t>(from)) + " -> " +
-           hexByte(static_cast<std::uint8_t>(to));
+// Sets one byte of the panel's state and says what changed.
+std::string change(const char* what, std::uint8_t& field, std::uint8_t to) {
+    std::string text = std::string(what) + " " + hexByte(field) + " -> " + hexByte(to);
+    field = to;
+    return text;
 }
 
 // Frames other than the two configuration-state ones need the panel in configuration state.
@@ -104,37 +106,22 @@ std::string VirtualPanel::act(const PanelFrame& f, Bytes& reply) {
         case FrameKind::ReadInfo:
             reply = {state_.address, kReplyMarkA, kReplyMarkB, state_.keyMode};
             return "answers " + hexBytes(reply);
-        case FrameKind::SetMode: {
-            std::string text = change("key mode", state_.keyMode, value);
-            state_.keyMode = value;
-            return text;
-        }
-        case FrameKind::SetAddress: {
-            std::string text = change("address", state_.address, value);
-            state_.address = value;
-            return text;
-        }
+        case FrameKind::SetMode:
+            return change("key mode", state_.keyMode, value);
+        case FrameKind::SetAddress:
+            return change("address", state_.address, value);
         case FrameKind::BaudRate: {
             std::string text =
                 "baud rate " + std::to_string(state_.baudRate) + " -> " + std::to_string(f.value);
             state_.baudRate = f.value;
             return text;
         }
-        case FrameKind::KeyCount: {
-            std::string text = change("key count", state_.keyCount, value) + " (after a restart)";
-            state_.keyCount = value;
-            return text;
-        }
-        case FrameKind::DataInterval: {
-            std::string text = change("multi-data interval", state_.dataInterval, value);
-            state_.dataInterval = value;
-            return text;
-        }
-        case FrameKind::DoubleClick: {
-            std::string text = change("double-click constant", state_.doubleClick, value);
-            state_.doubleClick = value;
-            return text;
-        }
+        case FrameKind::KeyCount:
+            return change("key count", state_.keyCount, value) + " (after a restart)";
+        case FrameKind::DataInterval:
+            return change("multi-data interval", state_.dataInterval, value);
+        case FrameKind::DoubleClick:
+            return change("double-click constant", state_.doubleClick, value);
         case FrameKind::Erase:
             state_.table = {};
             return "learning table erased";
