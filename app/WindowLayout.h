@@ -44,6 +44,8 @@ namespace WindowLayout {
 // The window measures 1080 x 700 with its frame (border and title bar); its
 // client area of 1074 x 672 holds every control, the lowest ending at 652, and
 // below them the 20-pixel status bar.
+inline constexpr int kOuterWidth = 1080;
+inline constexpr int kOuterHeight = 700;
 inline constexpr int kClientWidth = 1074;
 inline constexpr int kClientHeight = 672;
 inline constexpr int kStatusBarHeight = 20;

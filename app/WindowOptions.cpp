@@ -23,15 +23,16 @@ void setAlwaysOnTop(QWidget& window, bool on) {
     if (wasVisible) window.show();
 }
 
-void centreOnScreen(QWidget& window) {
+void centreOnScreen(QWidget& window, QSize outerSize) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect available = screen->availableGeometry();
-    QRect frame = window.frameGeometry();
+    QRect frame(QPoint(), outerSize);
     frame.moveCenter(available.center());
     // A window larger than the screen keeps its title bar reachable.
     frame.moveTopLeft(
         QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+    // A top-level window's position is that of its frame.
     window.move(frame.topLeft());
 }
 

@@ -1,16 +1,25 @@
 #include <QApplication>
+#include <QMessageBox>
 
+#include "GbkCodec.h"
 #include "MainWindow.h"
 #include "ProgramValues.h"
+#include "WindowLayout.h"
 #include "WindowOptions.h"
 
 // The tool takes no command-line arguments; Qt's own options still apply.
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    if (!Gbk::isAvailable()) {
+        QMessageBox::critical(nullptr, QStringLiteral("信息："),
+                              QStringLiteral("本系统缺少GBK编码转换，无法启动。"));
+        return 1;
+    }
     ProgramValues values;
     MainWindow window(values);
     window.startUpSequence();
-    WindowOptions::centreOnScreen(window);
+    WindowOptions::centreOnScreen(window,
+                                  QSize(WindowLayout::kOuterWidth, WindowLayout::kOuterHeight));
     window.show();
     application.exec();
     return 0;

@@ -88,10 +88,18 @@ const std::vector<ConfigEntry>& configEntries() {
     return entries;
 }
 
+bool canHoldConfig(const QString& path) {
+    // A FIFO would block the window on opening and a device such as /dev/zero
+    // would never end; a real configuration file is a few kilobytes.
+    constexpr qint64 kLargestConfigFile = qint64{64} << 20;
+    const QFileInfo info(path);
+    return info.isFile() && info.size() <= kLargestConfigFile;
+}
+
 ConfigValues readConfig(const QString& path) {
     std::string bytes;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) bytes = toStdString(file.readAll());
+    if (canHoldConfig(path) && file.open(QIODevice::ReadOnly)) bytes = toStdString(file.readAll());
     const IniDocument document(bytes);
     ConfigValues values;
     for (const ConfigEntry& entry : configEntries()) {
@@ -108,7 +116,7 @@ bool writeConfig(const QString& path, const ConfigValues& values) {
         // sections would be lost, and a read-only file stays read-only even
         // though its folder would let a rename replace it.
         QFile file(path);
-        if (!file.open(QIODevice::ReadWrite)) return false;
+        if (!canHoldConfig(path) || !file.open(QIODevice::ReadWrite)) return false;
         existing = toStdString(file.readAll());
         if (file.error() != QFileDevice::NoError) return false;
     }

@@ -33,6 +33,10 @@ struct ConfigEntry {
 // and 按键状态框01..48 in 学习区配置.
 const std::vector<ConfigEntry>& configEntries();
 
+// True when the path (through links) is a regular file small enough to be a
+// configuration file; nothing else is read or replaced.
+bool canHoldConfig(const QString& path);
+
 // Every key's value; a missing or unreadable file, section or key reads as the
 // empty text, which gives empty texts and indexes of 0. Indexes are the raw
 // integers of their texts (any range). Never creates or changes the file.
@@ -41,6 +45,6 @@ ConfigValues readConfig(const QString& path);
 // Updates the 146 keys of the file, keeping every other line, and replaces the
 // file in one step (a new file written beside it, then renamed). A missing
 // file is created, a missing folder is not. Returns false, with the file as it
-// was, when the existing file cannot be read and written or the new one cannot
-// be put in its place.
+// was, when the existing file cannot be read and written (or cannot hold a
+// configuration) or the new one cannot be put in its place.
 bool writeConfig(const QString& path, const ConfigValues& values);

@@ -32,7 +32,7 @@ void ConfigSteps::openConfig() {
     // A file that exists but cannot be read would otherwise empty the whole
     // window and be named in the caption as if it had been loaded.
     QFile probe(chosen);
-    if (!probe.open(QIODevice::ReadOnly)) {
+    if (!canHoldConfig(chosen) || !probe.open(QIODevice::ReadOnly)) {
         tell(QStringLiteral("无法打开配置文件：%1").arg(chosen));
         return;
     }

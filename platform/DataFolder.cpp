@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
+
+QString autosaveName() { return QStringLiteral("配置.vek"); }
 
 QString& programFolderOverride() {
     static QString folder;
@@ -20,6 +24,14 @@ bool canCreateFileIn(const QString& folder) {
     return probe.open();
 }
 
+// An autosave file already there must take the next save too; one that cannot
+// be written (or a folder in its place) would lose every exit's save.
+bool autosaveFileUsableIn(const QString& folder) {
+    QFile existing(QDir(folder).filePath(autosaveName()));
+    if (!existing.exists()) return true;
+    return QFileInfo(existing).isFile() && existing.open(QIODevice::ReadWrite);
+}
+
 }  // namespace
 
 QString DataFolder::path() {
@@ -30,7 +42,7 @@ QString DataFolder::path() {
 QString DataFolder::autosavePath() {
     // QDir adds a separator only where the folder lacks one: "/" or "C:/" at
     // the root of a drive gives one separator before the name, not two.
-    return QDir::toNativeSeparators(QDir(path()).filePath(QStringLiteral("配置.vek")));
+    return QDir::toNativeSeparators(QDir(path()).filePath(autosaveName()));
 }
 
 QString DataFolder::portsPath() { return path() + QStringLiteral("/ports"); }
@@ -40,7 +52,7 @@ void DataFolder::setProgramFolderOverride(const QString& folder) {
 }
 
 QString DataFolder::chooseFolder(const QString& programFolder) {
-    if (canCreateFileIn(programFolder)) return programFolder;
+    if (canCreateFileIn(programFolder) && autosaveFileUsableIn(programFolder)) return programFolder;
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(userFolder);
     return userFolder;

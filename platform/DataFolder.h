@@ -19,6 +19,7 @@ public:
     static void setProgramFolderOverride(const QString& folder);
 
     // The rule itself for a given program folder: that folder when a file can
-    // be created in it, otherwise the user's configuration folder.
+    // be created in it and an autosave file already there can be written,
+    // otherwise the user's configuration folder.
     static QString chooseFolder(const QString& programFolder);
 };

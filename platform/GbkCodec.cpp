@@ -60,6 +60,15 @@ QString decodeWithCodePage(std::string_view gbk) {
 
 }  // namespace
 
+bool isAvailable() {
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return QStringEncoder(kEncodingName, kFlags).isValid() &&
+           QStringDecoder(kEncodingName, kFlags).isValid();
+#endif
+}
+
 std::string fromQString(const QString& text) {
     QStringEncoder encoder(kEncodingName, kFlags);
 #ifdef Q_OS_WIN

@@ -8,6 +8,11 @@
 
 namespace Gbk {
 
+// False when this system has no GBK converter (a Qt built without ICU off
+// Windows): every conversion would then give the empty text, and the tool
+// would write empty values into its files.
+bool isAvailable();
+
 std::string fromQString(const QString& text);
 QString toQString(std::string_view gbk);
 

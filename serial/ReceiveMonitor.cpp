@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "GbkCodec.h"
@@ -40,11 +41,12 @@ ReceiveMonitor::ReceiveMonitor(QPlainTextEdit* receiveBox, QLineEdit* replyBuffe
     }
     if (receiveBox_) {
         // The user may type into the box; the count follows every change that
-        // is not one of our own appends.
-        connect(receiveBox_, &QPlainTextEdit::textChanged, this, [this] {
-            if (!insertingText_) recountBox();
-        });
-        // Typed text must land after the cells received before it.
+        // is not one of our own appends, and typing stops at the limit too.
+        connect(receiveBox_->document(), &QTextDocument::contentsChange, this,
+                [this](int position, int, int added) {
+                    if (!insertingText_) keepTypingInsideLimit(position, added);
+                });
+        // Typed or pasted text must land after the cells received before it.
         receiveBox_->installEventFilter(this);
         receiveBox_->viewport()->installEventFilter(this);
         recountBox();
@@ -106,6 +108,8 @@ bool ReceiveMonitor::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::InputMethod:
         case QEvent::Drop:
+        case QEvent::ContextMenu:         // its Paste
+        case QEvent::MouseButtonRelease:  // a middle-button paste
             flush();
             break;
         default:
@@ -128,6 +132,21 @@ void ReceiveMonitor::recountBox() {
     // Plain text length plus one more for every line break, which the box
     // holds as CR LF.
     boxChars_ = document->characterCount() + document->blockCount() - 2;
+}
+
+void ReceiveMonitor::keepTypingInsideLimit(int position, int added) {
+    recountBox();
+    if (boxChars_ <= kReceiveBoxLimit || added <= 0) return;
+    // Drop the end of what was just typed or pasted; a line break counts two,
+    // so removing as many characters as the excess is always enough.
+    const int cut = std::min(boxChars_ - kReceiveBoxLimit, added);
+    QTextCursor cursor(receiveBox_->document());
+    cursor.setPosition(position + added - cut);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    insertingText_ = true;
+    cursor.removeSelectedText();
+    insertingText_ = false;
+    recountBox();
 }
 
 void ReceiveMonitor::insertIntoBox(const QString& text) {

@@ -7,7 +7,8 @@
 // Cells are gathered in a pending text and put into the box in one insert a
 // frame (16 ms), so a busy bus does not lay the box out byte by byte; what the
 // box holds after flush() is the same as appending cell by cell. Clearing,
-// typing into the box and flush() bring it up to date first.
+// typing or pasting into the box and flush() bring it up to date first. The
+// box holds at most 20000 characters, whether received or typed.
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,7 @@ private:
     void appendToBox(const QString& text);
     void scheduleFlush();
     void recountBox();
+    void keepTypingInsideLimit(int position, int added);
     void insertIntoBox(const QString& text);
 
     QPointer<QPlainTextEdit> receiveBox_;

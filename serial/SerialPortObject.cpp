@@ -1,6 +1,7 @@
 #include "SerialPortObject.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -58,7 +59,12 @@ QString SerialPortObject::devicePath() const {
 bool SerialPortObject::start() {
     closeDevice();
     if (portNumber_ < 1) return false;
-    port_->setPortName(devicePath());
+    // Through a ports/ link the device is opened by its own name: the lock
+    // file is named after the path opened, and only that name makes the lock
+    // the one every other program takes for the device (root ignores TIOCEXCL).
+    const QString path = devicePath();
+    const QString device = QFileInfo(path).canonicalFilePath();
+    port_->setPortName(device.isEmpty() ? path : device);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
     if (!port_->open(QIODevice::ReadWrite)) {
         port_->clearError();

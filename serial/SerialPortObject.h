@@ -33,10 +33,8 @@ public:
     int parityScheme() const { return parityScheme_; }
     void setTimeout(std::chrono::milliseconds timeout);  // negative stored as 0
     std::chrono::milliseconds timeout() const { return timeout_; }
-    // Fixed for this tool: no flow control, RTS kept on, DTR as the driver has it.
-    int flowControl() const { return 0; }
-    int rtsLine() const { return 0; }
-    int dtrLine() const { return 0; }
+    // Fixed for this tool, not settings: no flow control, RTS kept on, DTR as
+    // the driver has it.
 
     // Closes the port if open (bytes not yet delivered are lost), then opens
     // the device for the port number with the current settings.

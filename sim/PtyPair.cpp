@@ -107,6 +107,23 @@ int PtyPair::lineSpeed() const {
     return speedToBits(cfgetospeed(&t));
 }
 
+PtyPair::LineSettings PtyPair::lineSettings() const {
+    termios t{};
+    if (!isOpen() || tcgetattr(master_, &t) != 0) return {};
+    LineSettings line;
+    switch (t.c_cflag & CSIZE) {
+        case CS5: line.dataBits = 5; break;
+        case CS6: line.dataBits = 6; break;
+        case CS7: line.dataBits = 7; break;
+        default: line.dataBits = 8; break;
+    }
+    line.parity = (t.c_cflag & PARENB) != 0;
+    line.twoStopBits = (t.c_cflag & CSTOPB) != 0;
+    line.hardwareFlowControl = (t.c_cflag & CRTSCTS) != 0;
+    line.softwareFlowControl = (t.c_iflag & (IXON | IXOFF)) != 0;
+    return line;
+}
+
 void PtyPair::forgetLineSpeed() {
     termios t{};
     if (!isOpen() || tcgetattr(master_, &t) != 0) return;

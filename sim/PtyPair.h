@@ -32,6 +32,15 @@ public:
 
     // The line speed the slave's opener set, in bit/s (0 when unknown).
     int lineSpeed() const;
+    // The framing and flow control the slave's opener set.
+    struct LineSettings {
+        int dataBits = 0;
+        bool parity = false;
+        bool twoStopBits = false;
+        bool hardwareFlowControl = false;  // RTS/CTS
+        bool softwareFlowControl = false;  // XON/XOFF, either way
+    };
+    LineSettings lineSettings() const;
     // A fresh pty reports 38400 although nobody chose it: clear the speed so
     // that lineSpeed() stays 0 until an opener sets one.
     void forgetLineSpeed();

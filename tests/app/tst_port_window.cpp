@@ -176,7 +176,7 @@ void PortWindowTest::secondClickReopens() {
              QStringLiteral("FD 66 66 66 88 DD CC 1E CF"));
     QCOMPARE(first.receivedFrames().size(), std::size_t{1});
     QSerialPort other;
-    other.setPortName(folder.linkPath(3));
+    other.setPortName(folder.devicePath(3));
     QVERIFY(other.open(QIODevice::ReadWrite));
     other.close();
 
@@ -193,8 +193,9 @@ void PortWindowTest::portHeldByAnotherOpenerShowsClosed() {
     sim::PanelBus elsewhere;
     QVERIFY(held.start(folder.linkPath(4).toStdString()));
     QVERIFY(elsewhere.start(folder.linkPath(6).toStdString()));
+    // Another program holds the device by its own name.
     QSerialPort other;
-    other.setPortName(folder.linkPath(4));
+    other.setPortName(folder.devicePath(4));
     QVERIFY(other.open(QIODevice::ReadWrite));
     TestWindow window(TestWindow::Start::Shown);
 
@@ -217,9 +218,9 @@ void PortWindowTest::portFreedBetweenTheTwoStartsShowsOpen() {
     QString lockPath;
     {
         QSerialPort holder;
-        holder.setPortName(folder.linkPath(3));
+        holder.setPortName(folder.devicePath(3));
         QVERIFY(holder.open(QIODevice::ReadWrite));
-        lockPath = lockFileOf(folder.linkPath(3));
+        lockPath = lockFileOf(folder.devicePath(3));
     }
     QVERIFY2(!lockPath.isEmpty(), "no lock file seen while the port was held");
     QVERIFY(!QFileInfo::exists(lockPath));

@@ -2,6 +2,7 @@
 // its kind, place, size, texts, items and selection, and the window itself.
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -423,10 +424,12 @@ void WindowLayoutTest::closingSavesIntoAutosaveFile() {
     const QString caption = window.windowTitle();
     ut.values().currentConfigPath = QStringLiteral("/elsewhere/b.mbvek");
 
+    QVERIFY(!QFileInfo::exists(ut.autosavePath()));
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
     QCOMPARE(ut.values().currentConfigPath, ut.autosavePath());
     QCOMPARE(window.windowTitle(), caption);
+    QVERIFY(QFileInfo(ut.autosavePath()).size() > 0);
 }
 
 void WindowLayoutTest::captionShowsPathAsItIs() {
@@ -447,15 +450,16 @@ void WindowLayoutTest::centreOnScreen_data() {
 void WindowLayoutTest::centreOnScreen() {
     QFETCH(QSize, size);
     QFETCH(bool, largerThanScreen);
+    // Not shown yet: the frame is unknown to Qt, so its outer size is given.
     QWidget window;
-    window.resize(size);
-    WindowOptions::centreOnScreen(window);
+    window.resize(size - QSize(6, 28));
+    WindowOptions::centreOnScreen(window, size);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.width() < 4000 && screen.height() < 3000);
     if (largerThanScreen) {
         QCOMPARE(window.pos(), screen.topLeft());
     } else {
-        QCOMPARE(window.geometry().center(), screen.center());
+        QCOMPARE(QRect(window.pos(), size).center(), screen.center());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ConfigFile.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace std::string_literals;
 
@@ -143,6 +144,20 @@ TEST_F(ConfigFileTest, MissingFileReadsEmptyAndIsNotCreated) {
 TEST_F(ConfigFileTest, FolderAtThePathReadsEmpty) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mbvek"));
     expectSameValues(readConfig(path("folder.mbvek")), emptyRead());
+}
+
+// Neither may block or run on forever: a FIFO nobody writes to, an endless device.
+TEST_F(ConfigFileTest, FifoAndDeviceAreNeitherReadNorReplaced) {
+    const QString fifo = path("fifo.mbvek");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& target : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_FALSE(canHoldConfig(target));
+        expectSameValues(readConfig(target), emptyRead());
+        EXPECT_FALSE(writeConfig(target, sampleValues()));
+    }
+    // Still the FIFO, not a saved file renamed over it.
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
 
 TEST_F(ConfigFileTest, ReadingLeavesTheFileAsItWas) {

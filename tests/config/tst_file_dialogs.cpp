@@ -16,6 +16,7 @@
 #include "TestWindow.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -138,6 +139,7 @@ private slots:
     void saveNeedsAnExistingFolder();
     void failedSaveAsIsReported_data();
     void failedSaveAsIsReported();
+    void unreadableFileIsNotOpened_data();
     void unreadableFileIsNotOpened();
     void openingAFileOfAnotherKindResets();
     void exitWritesTheAutosaveNotTheOpenedFile();
@@ -403,19 +405,33 @@ void FileDialogsTest::failedSaveAsIsReported() {
     QVERIFY(!QFileInfo::exists(target));
 }
 
+void FileDialogsTest::unreadableFileIsNotOpened_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("socket: open() fails") << "socket";
+    QTest::newRow("FIFO: open() would block") << "fifo";
+    QTest::newRow("endless device") << "device";
+}
+
 void FileDialogsTest::unreadableFileIsNotOpened() {
+    QFETCH(QString, kind);
     DialogWindow w;
-    const QString socket = w.path(QStringLiteral("socket.mbvek"));
-    QVERIFY(makeSocketFile(socket));
-    QFile probe(socket);
-    QVERIFY(!probe.open(QIODevice::ReadOnly));
+    QString chosen = QStringLiteral("/dev/zero");
+    if (kind == QLatin1String("socket")) {
+        chosen = w.path(QStringLiteral("socket.mbvek"));
+        QVERIFY(makeSocketFile(chosen));
+        QFile probe(chosen);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
+    } else if (kind == QLatin1String("fifo")) {
+        chosen = w.path(QStringLiteral("fifo.mbvek"));
+        QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0644), 0);
+    }
     setState(w.window(), sampleState());
     const QString caption = w.window().windowTitle();
 
     Said said;
-    QVERIFY(w.typeNameThenOk("按钮003", socket, DialogWindow::Dialog::Closes, said));
+    QVERIFY(w.typeNameThenOk("按钮003", chosen, DialogWindow::Dialog::Closes, said));
     QCOMPARE(said.title, QStringLiteral("信息："));
-    QCOMPARE(said.text, QStringLiteral("无法打开配置文件：") + socket);
+    QCOMPARE(said.text, QStringLiteral("无法打开配置文件：") + chosen);
     QCOMPARE(w.window().windowTitle(), caption);
     QVERIFY(sameState(stateOf(w.window()), sampleState()));
 }

@@ -71,6 +71,10 @@ void DataFolderTest::unusableFolderFallsBackToUserFolder_data() {
     QTest::newRow("the regular file itself") << regularFile;
     QTest::newRow("missing folder") << work_.filePath(QStringLiteral("missing/bin"));
     QTest::newRow("empty") << QString();
+    // Writable, but the autosave file there cannot be written, not even by root.
+    const QString taken = work_.filePath(QStringLiteral("taken"));
+    QVERIFY(QDir(taken).mkpath(QStringLiteral("配置.vek")));
+    QTest::newRow("autosave name taken by a folder") << taken;
 #ifdef Q_OS_LINUX
     // An existing folder that refuses new files whatever the permission bits say.
     QTest::newRow("existing folder refusing files") << QStringLiteral("/proc");

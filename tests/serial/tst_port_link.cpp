@@ -1,6 +1,11 @@
 // The serial port object over real pseudo-terminals published as ports/ links.
 
+#include <QFile>
 #include <QSignalSpy>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -37,6 +42,19 @@ struct PtyOnCom3 {
     PtyOnCom3() { port.setPortNumber(3); }
     bool published() { return folder.publish(pty, 3); }
 };
+
+// What another program may have left on the line before the tool opens it.
+bool leaveLineSevenEvenTwoWithFlowControl(const QString& device) {
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    termios t{};
+    bool ok = tcgetattr(fd, &t) == 0;
+    t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+    t.c_iflag |= IXON | IXOFF;
+    ok = ok && tcsetattr(fd, TCSANOW, &t) == 0;
+    ::close(fd);
+    return ok;
+}
 
 }  // namespace
 
@@ -117,9 +135,6 @@ void PortLinkTest::freshObjectHasTheWindowsSettings() {
     QCOMPARE(port.parityCheck(), false);
     QCOMPARE(port.parityScheme(), 0);
     QCOMPARE(port.timeout().count(), 1000);
-    QCOMPARE(port.flowControl(), 0);
-    QCOMPARE(port.rtsLine(), 0);
-    QCOMPARE(port.dtrLine(), 0);
     QVERIFY(!port.isOpen());
 }
 
@@ -189,11 +204,19 @@ void PortLinkTest::startOpensTheLinkedDevice() {
     PtyOnCom3 rig;
     rig.pty.forgetLineSpeed();
     QVERIFY(rig.published());
+    QVERIFY(leaveLineSevenEvenTwoWithFlowControl(rig.folder.devicePath(3)));
+    QVERIFY(rig.pty.lineSettings().hardwareFlowControl);
     rig.port.setBaudRate(9600);
     QVERIFY(rig.port.start());
     QVERIFY(rig.port.isOpen());
     QCOMPARE(rig.port.devicePath(), rig.folder.linkPath(3));
     QCOMPARE(rig.pty.lineSpeed(), 9600);
+    const PtyPair::LineSettings line = rig.pty.lineSettings();
+    QCOMPARE(line.dataBits, 8);
+    QVERIFY(!line.parity);
+    QVERIFY(!line.twoStopBits);
+    QVERIFY(!line.hardwareFlowControl);
+    QVERIFY(!line.softwareFlowControl);
     QCOMPARE(::openStatusText(rig.port),
              QStringLiteral("状态：串口号:3,波特率:9600,数据位:8,停止位:1,奇偶效验:假"));
 }

@@ -83,6 +83,8 @@ private slots:
     void fullBoxCutsTheAppend_data();
     void fullBoxCutsTheAppend();
     void fullBoxShowsNothingMoreUntilCleared();
+    void typingStopsAtTheLimit_data();
+    void typingStopsAtTheLimit();
     void busyBusLosesNothing();
     void boxScrollsToItsEnd();
 };
@@ -287,6 +289,49 @@ void ReceiveMonitorTest::fullBoxShowsNothingMoreUntilCleared() {
     QCOMPARE(rig.receiveBox.toPlainText(),
              QStringLiteral("0A 77 88 04 \n面板地址为：0A\n面板按键模式为：Modbus模式\n"));
     QCOMPARE(rig.keyModeList.currentIndex(), 4);
+}
+
+void ReceiveMonitorTest::typingStopsAtTheLimit_data() {
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("full");
+    QTest::newRow("typed, fits")
+        << 6 << QStringLiteral("ABCDE") << false << QStringLiteral("ABCDE") << false;
+    QTest::newRow("typed, cut")
+        << 3 << QStringLiteral("ABCDE") << false << QStringLiteral("ABC") << true;
+    QTest::newRow("typed into a full box") << 0 << QStringLiteral("A") << false << QString() << true;
+    // X, a line break (two) and YZ would need five.
+    QTest::newRow("pasted, cut after its line break")
+        << 3 << QStringLiteral("X\nYZ") << true << QStringLiteral("X\n") << true;
+    QTest::newRow("pasted, cut before its line break")
+        << 2 << QStringLiteral("X\nYZ") << true << QStringLiteral("X") << false;
+    QTest::newRow("pasted Chinese, cut")
+        << 2 << QStringLiteral("面板地址") << true << QStringLiteral("面板") << true;
+}
+
+void ReceiveMonitorTest::typingStopsAtTheLimit() {
+    QFETCH(int, room);
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QString, kept);
+    QFETCH(bool, full);
+    MonitorRig rig;
+    QVERIFY(rig.ready());
+    const QString before = textOfCount(ReceiveMonitor::kReceiveBoxLimit - room);
+    rig.receiveBox.setPlainText(before);
+    rig.receiveBox.moveCursor(QTextCursor::End);
+    if (pasted) {
+        rig.receiveBox.insertPlainText(typed);
+    } else {
+        QTest::keyClicks(&rig.receiveBox, typed);
+    }
+    QCOMPARE(rig.receiveBox.toPlainText(), before + kept);
+    // Received cells go on where typing left room, and only there.
+    QVERIFY(rig.burst("0A"));
+    QCOMPARE(rig.receiveBox.toPlainText(),
+             before + kept + (full ? QString() : QStringLiteral("0A \n").left(1)));
 }
 
 void ReceiveMonitorTest::busyBusLosesNothing() {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "DataFolder.h"
 #include "PtyPair.h"
@@ -20,6 +21,10 @@ QString TestDataFolder::autosavePath() const {
 
 QString TestDataFolder::linkPath(int number) const {
     return path_ + QStringLiteral("/ports/COM%1").arg(number);
+}
+
+QString TestDataFolder::devicePath(int number) const {
+    return QFileInfo(linkPath(number)).canonicalFilePath();
 }
 
 bool TestDataFolder::publish(PtyPair& pty, int number) const {

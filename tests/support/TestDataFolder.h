@@ -22,6 +22,9 @@ public:
     QString autosavePath() const;
     // <folder>/ports/COM<number>.
     QString linkPath(int number) const;
+    // The device that link names, by its own path (/dev/pts/N): what another
+    // program opens.
+    QString devicePath(int number) const;
 
     // Makes ports/COM<number> name the pty's slave end.
     bool publish(PtyPair& pty, int number) const;

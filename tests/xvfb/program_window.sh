@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real program on an X server of its own and checks what a technician
-# sees first: a 1074 x 672 window, centred on the 1280 x 800 screen, captioned
-# with the autosave path in the program's folder. Takes a screenshot, closes
-# the window the way a window manager does, and expects exit code 0.
+# sees first: a 1074 x 672 client area whose 1080 x 700 frame is centred on the
+# 1280 x 800 screen, captioned with the autosave path in the program's folder.
+# Takes a screenshot, closes the window the way a window manager does, and
+# expects exit code 0.
 set -uo pipefail
 
 program=$1
@@ -54,8 +55,9 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pavorin' | head
 geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry"
 grep -q 'Geometry: 1074x672' <<<"$geometry" || fail "client area is not 1074x672"
-# (1280 - 1074) / 2 and (800 - 672) / 2: no window manager adds a frame here.
-grep -q 'Position: 103,64 ' <<<"$geometry" || fail "window is not centred"
+# The 1080 x 700 frame is centred: (1280 - 1080) / 2 and (800 - 700) / 2. No
+# window manager draws the frame here, so the client area starts at its corner.
+grep -q 'Position: 100,50 ' <<<"$geometry" || fail "window is not centred"
 
 caption=$(xdotool getwindowname "$window")
 expected="Pavorin_V3.00   $work/program/配置.vek"
