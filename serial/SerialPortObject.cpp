@@ -63,7 +63,8 @@ bool SerialPortObject::start() {
     // file is named after the path opened, and only that name makes the lock
     // the one every other program takes for the device (root ignores TIOCEXCL).
     const QString path = devicePath();
-    const QString device = QFileInfo(path).canonicalFilePath();
+    const QFileInfo link(path);
+    const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
     port_->setPortName(device.isEmpty() ? path : device);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
     if (!port_->open(QIODevice::ReadWrite)) {
