@@ -3,11 +3,12 @@
 // that runs without a display.
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <ctime>
 #include <vector>
+
+#include "TestMain.h"
 
 namespace bench {
 
@@ -25,14 +26,12 @@ inline double percentile(std::vector<double> values, double p) {
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-// Offscreen unless QT_QPA_PLATFORM says otherwise, with a runtime folder of its
-// own so that Qt neither complains nor touches the user's.
-struct HeadlessEnvironment {
+// Offscreen unless QT_QPA_PLATFORM says otherwise, with the tests' private
+// runtime folder so that Qt neither complains nor touches the user's.
+struct HeadlessEnvironment : private PrivateRuntimeFolder {
     HeadlessEnvironment() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
-    QTemporaryDir runtime;
 };
 
 // The environment is set up before the application reads it: bases are built in order.

@@ -57,6 +57,13 @@ struct MonitorRig {
     }
     bool ready() const { return port.isOpen(); }
 
+    // Fills the box so that room characters are left; returns what it holds.
+    QString leaveRoom(int room) {
+        const QString held = textOfCount(ReceiveMonitor::kReceiveBoxLimit - room);
+        receiveBox.setPlainText(held);
+        return held;
+    }
+
     // Writes the bytes as one burst and waits for its tick.
     bool burst(const char* spacedHex) {
         const int before = ticks.count();
@@ -263,8 +270,7 @@ void ReceiveMonitorTest::fullBoxCutsTheAppend() {
     QFETCH(QString, appended);
     MonitorRig rig;
     QVERIFY(rig.ready());
-    const QString before = textOfCount(ReceiveMonitor::kReceiveBoxLimit - room);
-    rig.receiveBox.setPlainText(before);
+    const QString before = rig.leaveRoom(room);
     QVERIFY(rig.burst("01 77 88 02"));
     QCOMPARE(rig.receiveBox.toPlainText().mid(before.size()), appended);
     QCOMPARE(rig.receiveBox.toPlainText().left(before.size()), before);
@@ -276,8 +282,7 @@ void ReceiveMonitorTest::fullBoxCutsTheAppend() {
 void ReceiveMonitorTest::fullBoxShowsNothingMoreUntilCleared() {
     MonitorRig rig;
     QVERIFY(rig.ready());
-    const QString full = textOfCount(ReceiveMonitor::kReceiveBoxLimit - 13);
-    rig.receiveBox.setPlainText(full);
+    const QString full = rig.leaveRoom(13);
     QVERIFY(rig.burst("01 77 88 02"));
     QVERIFY(rig.burst("0A"));
     QVERIFY(rig.burst("07 77 88 05"));
@@ -319,8 +324,7 @@ void ReceiveMonitorTest::typingStopsAtTheLimit() {
     QFETCH(bool, full);
     MonitorRig rig;
     QVERIFY(rig.ready());
-    const QString before = textOfCount(ReceiveMonitor::kReceiveBoxLimit - room);
-    rig.receiveBox.setPlainText(before);
+    const QString before = rig.leaveRoom(room);
     rig.receiveBox.moveCursor(QTextCursor::End);
     if (pasted) {
         rig.receiveBox.insertPlainText(typed);
@@ -328,10 +332,10 @@ void ReceiveMonitorTest::typingStopsAtTheLimit() {
         QTest::keyClicks(&rig.receiveBox, typed);
     }
     QCOMPARE(rig.receiveBox.toPlainText(), before + kept);
-    // Received cells go on where typing left room, and only there.
+    // Received cells go on where typing left room (one place: the cell's
+    // first digit), and only there.
     QVERIFY(rig.burst("0A"));
-    QCOMPARE(rig.receiveBox.toPlainText(),
-             before + kept + (full ? QString() : QStringLiteral("0A \n").left(1)));
+    QCOMPARE(rig.receiveBox.toPlainText(), before + kept + (full ? QString() : QStringLiteral("0")));
 }
 
 void ReceiveMonitorTest::busyBusLosesNothing() {
