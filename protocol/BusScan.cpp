@@ -1,0 +1,85 @@
+#include "BusScan.h"
+
+#include <algorithm>
+
+#include "KeyMode.h"
+#include "PanelInfoReply.h"
+
+namespace protocol::BusScan {
+
+namespace {
+
+// More bytes than one reply means two answers overlapped on the wire.
+constexpr std::size_t kReplyLength = 4;
+
+constexpr char kCsvLineEnd[] = "\r\n";
+// 地址,按键模式,结果
+constexpr char kCsvHeader[] = "\xb5\xd8\xd6\xb7,\xb0\xb4\xbc\xfc\xc4\xa3\xca\xbd,\xbd\xe1\xb9\xfb";
+
+std::string cellsOf(const Bytes& bytes) {
+    std::string cells;
+    for (const std::uint8_t b : bytes) cells += HexCodec::byteToHexCell(b);
+    return cells;
+}
+
+}  // namespace
+
+AddressResult classify(std::uint8_t address, const std::vector<Bytes>& bursts) {
+    AddressResult result;
+    result.address = address;
+    std::vector<const Bytes*> heard;
+    for (const Bytes& burst : bursts) {
+        if (!burst.empty()) heard.push_back(&burst);
+    }
+    if (heard.empty()) return result;
+    result.verdict = Verdict::Conflict;
+    // Two clean replies one after the other are two panels as well.
+    if (heard.size() != 1 || heard.front()->size() > kReplyLength) return result;
+    const auto reply = decodePanelInfoReply(cellsOf(*heard.front()));
+    if (!reply) return result;
+    result.repliedAddress = heard.front()->at(0);
+    result.keyModeCode = heard.front()->at(3);
+    result.verdict = result.repliedAddress == address ? Verdict::Found : Verdict::OtherAddress;
+    return result;
+}
+
+std::string verdictText(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Found:
+            return "\xd5\xfd\xb3\xa3";  // 正常
+        case Verdict::Conflict:
+            return "\xb5\xd8\xd6\xb7\xb3\xe5\xcd\xbb";  // 地址冲突
+        case Verdict::OtherAddress:
+            return "\xb5\xd8\xd6\xb7\xb2\xbb\xb7\xfb";  // 地址不符
+        case Verdict::Silent:
+            break;
+    }
+    return {};
+}
+
+std::string keyModeText(const AddressResult& result) {
+    if (result.verdict != Verdict::Found && result.verdict != Verdict::OtherAddress) return {};
+    const KeyMode* mode = keyModeByCode(addressText(result.keyModeCode));
+    return mode ? std::string(mode->itemText) : std::string();
+}
+
+std::string addressText(std::uint8_t address) {
+    const std::string cell = HexCodec::byteToHexCell(address);
+    return cell.substr(0, 2);
+}
+
+std::string csvText(std::vector<AddressResult> results) {
+    std::stable_sort(results.begin(), results.end(),
+                     [](const AddressResult& a, const AddressResult& b) {
+                         return a.address < b.address;
+                     });
+    std::string csv = std::string(kCsvHeader) + kCsvLineEnd;
+    for (const AddressResult& r : results) {
+        if (r.verdict == Verdict::Silent) continue;
+        csv += addressText(r.address) + ',' + keyModeText(r) + ',' + verdictText(r.verdict) +
+               kCsvLineEnd;
+    }
+    return csv;
+}
+
+}  // namespace protocol::BusScan
