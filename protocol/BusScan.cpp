@@ -69,10 +69,9 @@ std::string addressText(std::uint8_t address) {
 }
 
 std::string csvText(std::vector<AddressResult> results) {
-    std::stable_sort(results.begin(), results.end(),
-                     [](const AddressResult& a, const AddressResult& b) {
-                         return a.address < b.address;
-                     });
+    std::stable_sort(
+        results.begin(), results.end(),
+        [](const AddressResult& a, const AddressResult& b) { return a.address < b.address; });
     std::string csv = std::string(kCsvHeader) + kCsvLineEnd;
     for (const AddressResult& r : results) {
         if (r.verdict == Verdict::Silent) continue;

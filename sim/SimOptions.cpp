@@ -49,6 +49,7 @@ struct Raw {
     std::optional<int> panels;
     std::vector<int> addresses;
     std::vector<int> modes;
+    std::vector<int> silent;
     int baud = 9600;
 };
 
@@ -66,7 +67,15 @@ std::string buildPanels(const Raw& raw, std::vector<PanelState>& panels) {
             makePanel(static_cast<std::uint8_t>(address),
                       static_cast<std::uint8_t>(i < raw.modes.size() ? raw.modes[i] : 0));
         p.baudRate = raw.baud;
+        p.silent = std::find(raw.silent.begin(), raw.silent.end(), address) != raw.silent.end();
         panels.push_back(p);
+    }
+    for (const int address : raw.silent) {
+        const bool named = std::any_of(panels.begin(), panels.end(),
+                                       [&](const PanelState& p) { return p.address == address; });
+        if (!named)
+            return "--silent names " + hexByte(static_cast<std::uint8_t>(address)) +
+                   ", the address of no panel";
     }
     return {};
 }
@@ -88,7 +97,8 @@ SimOptionsResult parseSimOptions(const std::vector<std::string>& args) {
             return result;
         }
         const bool known = name == "--port" || name == "--panels" || name == "--address" ||
-                           name == "--mode" || name == "--baud" || name == "--ports-dir";
+                           name == "--mode" || name == "--silent" || name == "--baud" ||
+                           name == "--ports-dir";
         if (!known) {
             result.error = "unknown option " + args[i];
             return result;
@@ -122,6 +132,12 @@ SimOptionsResult parseSimOptions(const std::vector<std::string>& args) {
                 raw.modes = *v;
             else
                 bad = "key modes 00 to 05, separated by commas";
+        } else if (name == "--silent") {
+            auto v = parseHexList(*value, kLastAddress);
+            if (v)
+                raw.silent = *v;
+            else
+                bad = "addresses of two hex digits, 00 to FE, separated by commas";
         } else if (name == "--baud") {
             auto v = parseDecimal(*value, 0, 115200);
             if (v && (*v == 9600 || *v == 19200 || *v == 38400 || *v == 115200))
@@ -164,6 +180,9 @@ Options:
   --mode XX[,XX...]    key modes of the panels, 00 to 05 (default 00):
                        00 custom A code, 01 custom AB code, 02 fixed A code,
                        03 fixed AB code, 04 Modbus mode, 05 single/double-click
+  --silent XX[,XX...]  the panels at these addresses never answer the read
+                       command (a broken transmitter); they obey every
+                       frame all the same
   --baud R             the rate every panel listens at: 9600, 19200, 38400 or
                        115200 (default 9600); a panel ignores a line that the
                        tool runs at another rate

@@ -11,7 +11,7 @@ constexpr std::uint8_t kReplyMarkB = 0x88;
 
 auto tied(const PanelState& s) {
     return std::tie(s.address, s.keyMode, s.baudRate, s.keyCount, s.dataInterval, s.doubleClick,
-                    s.configState, s.table, s.writeOpen, s.staged);
+                    s.configState, s.silent, s.table, s.writeOpen, s.staged);
 }
 
 // Sets one byte of the panel's state and says what changed.
@@ -58,7 +58,8 @@ std::string formatPanelState(const PanelState& s) {
                       "), multi-data interval " + hexByte(s.dataInterval) +
                       ", double-click constant " + hexByte(s.doubleClick) + "\n";
     out +=
-        "  configuration state: " + std::string(s.configState ? "yes" : "no") + ", table write: " +
+        "  configuration state: " + std::string(s.configState ? "yes" : "no") +
+        (s.silent ? ", silent" : "") + ", table write: " +
         (s.writeOpen ? "open, " + std::to_string(usedRows(s.staged)) + " rows staged" : "closed") +
         ", learning table: " + std::to_string(usedRows(s.table)) + " of 48 rows used\n";
     for (int r = 1; r <= kTableRows; ++r) {
@@ -104,6 +105,7 @@ std::string VirtualPanel::act(const PanelFrame& f, Bytes& reply) {
             state_.staged = {};
             return "leaves configuration state";
         case FrameKind::ReadInfo:
+            if (state_.silent) return "stays silent, it never answers";
             reply = {state_.address, kReplyMarkA, kReplyMarkB, state_.keyMode};
             return "answers " + hexBytes(reply);
         case FrameKind::SetMode:

@@ -23,6 +23,9 @@ struct PanelState {
     std::uint8_t dataInterval = 0x1E;  // ms between the data items of one press
     std::uint8_t doubleClick = 0x46;   // single/double-click constant
     bool configState = false;
+    // A panel whose answers never reach the tool (a broken transmitter): it
+    // still obeys every frame but puts nothing on the bus.
+    bool silent = false;
     PanelTable table;
     bool writeOpen = false;
     PanelTable staged;  // entries of the open write, applied by its end frame

@@ -77,12 +77,9 @@ TEST(BusScan, NamesKeyModeAndVerdict) {
 
 TEST(BusScan, CsvListsAnsweringAddressesInOrder) {
     const std::vector<AddressResult> results = {
-        {0x7F, Verdict::Found, 0x7F, 0x03},
-        {0x02, Verdict::Silent, 0, 0},
-        {0x05, Verdict::Conflict, 0, 0},
-        {0x01, Verdict::Found, 0x01, 0x00},
-        {0x0A, Verdict::OtherAddress, 0x33, 0x09},
-        {0xFE, Verdict::Silent, 0, 0},
+        {0x7F, Verdict::Found, 0x7F, 0x03},        {0x02, Verdict::Silent, 0, 0},
+        {0x05, Verdict::Conflict, 0, 0},           {0x01, Verdict::Found, 0x01, 0x00},
+        {0x0A, Verdict::OtherAddress, 0x33, 0x09}, {0xFE, Verdict::Silent, 0, 0},
     };
     EXPECT_EQ(csvText(results), expected::gbk("地址,按键模式,结果\r\n"
                                               "01,自定义A码,正常\r\n"

@@ -107,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--baud", "4800"},
                 "--baud takes one of 9600, 19200, 38400 and 115200, not \"4800\""},
         BadCase{"EmptyDir", {"--ports-dir="}, "--ports-dir takes a folder, not \"\""},
+        BadCase{"SilentNotAPanel",
+                {"--address", "01,05", "--silent", "05,7F"},
+                "--silent names 7F, the address of no panel"},
+        BadCase{"SilentFF",
+                {"--silent", "FF"},
+                "--silent takes addresses of two hex digits, 00 to FE, separated by commas, not "
+                "\"FF\""},
         BadCase{"ListLongerThanCount",
                 {"--panels", "1", "--address", "01,02"},
                 "--address lists more addresses than --panels allows"},
@@ -115,12 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "--mode lists more modes than --panels allows"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SimOptions, SilentMarksEveryPanelAtItsAddresses) {
+    const auto r = sim::parseSimOptions({"--address", "01,05,05,7F", "--silent", "05,01"});
+    ASSERT_EQ(r.error, "");
+    std::vector<bool> silent;
+    for (const auto& p : r.options.panels) silent.push_back(p.silent);
+    EXPECT_EQ(silent, (std::vector<bool>{true, true, true, false}));
+    for (const auto& p : sim::parseSimOptions({"--panels", "2"}).options.panels) {
+        EXPECT_FALSE(p.silent);
+    }
+}
+
 TEST(SimOptions, HelpWinsAndNamesEveryOption) {
     EXPECT_TRUE(sim::parseSimOptions({"--port", "3", "--help"}).options.help);
     EXPECT_TRUE(sim::parseSimOptions({"-h"}).options.help);
     const std::string help = sim::simHelpText();
-    for (const char* option : {"--port", "--panels", "--address", "--mode", "--baud", "--ports-dir",
-                               "--help", "SIGUSR1", "SIGTERM", "ports/COM<n>"}) {
+    for (const char* option : {"--port", "--panels", "--address", "--mode", "--silent", "--baud",
+                               "--ports-dir", "--help", "SIGUSR1", "SIGTERM", "ports/COM<n>"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FrameCase{"ReadInfo", inConfig, "FD 66 66 66 66 DD DD DD CF", nothing, "01 77 88 03",
                   "panel 01: answers 01 77 88 03"},
+        FrameCase{"ReadInfoSilent", both(inConfig, [](PanelState& s) { s.silent = true; }),
+                  "FD 66 66 66 66 DD DD DD CF", nothing, "",
+                  "panel 01: stays silent, it never answers"},
         FrameCase{"Baud19200", inConfig, "FD 66 66 66 66 19 20 00 CF",
                   [](PanelState& s) { s.baudRate = 19200; }, "",
                   "panel 01: baud rate 9600 -> 19200"},
