@@ -4,11 +4,13 @@
 #include "GbkCodec.h"
 #include "MainWindow.h"
 #include "ProgramValues.h"
+#include "ScanCommandLine.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
 // The tool takes no command-line arguments; Qt's own options still apply.
 int main(int argc, char* argv[]) {
+    if (ScanCommandLine::wantsScan(argc, argv)) return ScanCommandLine::run(argc, argv);
     QApplication application(argc, argv);
     if (!Gbk::isAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("信息："),

@@ -1,0 +1,110 @@
+#include "BusScanCommand.h"
+
+#include <QPointer>
+
+#include <utility>
+
+#include "FrameCatalogue.h"
+#include "ReceiveMonitor.h"
+#include "SerialPortObject.h"
+
+namespace scan {
+
+namespace {
+
+using namespace command;
+using protocol::BusScan::AddressResult;
+namespace Frames = protocol::FrameCatalogue;
+
+// A burst that is still open when the window ends closes within one burst
+// period; a bus that keeps babbling gets this many periods and no more.
+constexpr int kMaxWaitsForOpenBurst = 3;
+constexpr std::chrono::milliseconds kOpenBurstWait{ReceiveMonitor::kBurstPeriodMs + 1};
+
+std::string digits(int address) {
+    return protocol::BusScan::addressText(static_cast<std::uint8_t>(address));
+}
+
+}  // namespace
+
+BusScanCommand::BusScanCommand(ReceiveMonitor& monitor, SerialPortObject& port, QObject* parent)
+    : QObject(parent) {
+    connect(&monitor, &ReceiveMonitor::burstClosed, this, &BusScanCommand::burstClosed);
+    connect(&port, &SerialPortObject::byteReceived, this, &BusScanCommand::byteReceived);
+}
+
+QString BusScanCommand::prompt(AddressRange range) {
+    return QStringLiteral(
+               "即将扫描总线地址 %1 到 %2；扫描前总线上_所有_面板将退出配置状态（地址 00）；")
+        .arg(QString::fromLatin1(digits(range.first).c_str()),
+             QString::fromLatin1(digits(range.last).c_str()));
+}
+
+Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds replyWindow) {
+    results_.clear();
+    bursts_.clear();
+    stopRequested_ = false;
+    total_ = range.count();
+    QPointer<BusScanCommand> self(this);
+    auto call = [self](void (BusScanCommand::*step)(int, Flow&), int address) {
+        return Call{[self, step, address](Flow& flow) {
+            if (self)
+                (self->*step)(address, flow);
+            else
+                flow.endHere();
+        }};
+    };
+    Command scan{
+        QStringLiteral("总线扫描"), {}, {Note{QStringLiteral("总线扫描未完成：串口发送失败")}}};
+    scan.steps.push_back(Ask{prompt(range)});
+    scan.steps.push_back(Send{Frames::ExitConfigFrame("00")});
+    for (int address = range.first; address <= range.last; ++address) {
+        scan.steps.push_back(call(&BusScanCommand::beginAddress, address));
+        scan.steps.push_back(Send{Frames::EnterConfigFrame(digits(address))});
+        scan.steps.push_back(Send{std::string(Frames::ReadInfoFrame)});
+        scan.steps.push_back(Wait{replyWindow});
+        scan.steps.push_back(call(&BusScanCommand::finishAddress, address));
+    }
+    return scan;
+}
+
+void BusScanCommand::beginAddress(int, Flow& flow) {
+    if (stopRequested_) {
+        flow.endHere();
+        return;
+    }
+    bursts_.clear();
+    waitsForOpenBurst_ = 0;
+}
+
+void BusScanCommand::finishAddress(int address, Flow& flow) {
+    if (!openBurst_.empty() && waitsForOpenBurst_ < kMaxWaitsForOpenBurst) {
+        ++waitsForOpenBurst_;
+        QPointer<BusScanCommand> self(this);
+        flow.insertNext({Wait{kOpenBurstWait}, Call{[self, address](Flow& again) {
+                             if (self) self->finishAddress(address, again);
+                         }}});
+        return;
+    }
+    std::vector<protocol::Bytes> heard = std::move(bursts_);
+    bursts_.clear();
+    if (!openBurst_.empty()) heard.push_back(openBurst_);
+    const AddressResult result =
+        protocol::BusScan::classify(static_cast<std::uint8_t>(address), heard);
+    results_.push_back(result);
+    if (result.verdict != protocol::BusScan::Verdict::Silent) {
+        flow.insertNext({Send{Frames::ExitConfigFrame(digits(address))}});
+    }
+    emit addressDone(result, static_cast<int>(results_.size()), total_);
+}
+
+void BusScanCommand::burstClosed(const QByteArray& bytes) {
+    openBurst_.clear();
+    bursts_.emplace_back(bytes.begin(), bytes.end());
+}
+
+void BusScanCommand::byteReceived(int value) {
+    openBurst_.push_back(static_cast<std::uint8_t>(value));
+}
+
+}  // namespace scan

@@ -1,0 +1,72 @@
+#pragma once
+// The bus scan as one command of the command runner: ExitConfigFrame for
+// address 00 first, so no panel stays in configuration state; then for every
+// address of the range EnterConfigFrame with the address, ReadInfoFrame, the
+// reply window, the verdict on the bursts that closed, and ExitConfigFrame
+// with the address when anything answered. A stop request ends the scan
+// before the next address, so the current one is finished, exit frame and all.
+//
+// The object outlives the command it makes: the command's steps call back
+// into it, and do nothing more once it is gone.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <vector>
+
+#include "BusScan.h"
+#include "Command.h"
+
+class ReceiveMonitor;
+class SerialPortObject;
+
+namespace scan {
+
+struct AddressRange {
+    int first = protocol::BusScan::kFirstAddress;
+    int last = protocol::BusScan::kLastAddress;
+
+    int count() const { return last - first + 1; }
+};
+
+class BusScanCommand : public QObject {
+    Q_OBJECT
+public:
+    // Bursts come from the monitor; the port's received bytes tell whether a
+    // burst is still open when the reply window ends.
+    BusScanCommand(ReceiveMonitor& monitor, SerialPortObject& port, QObject* parent = nullptr);
+
+    // A fresh scan of the range (first <= last, both 01..FE): forgets the
+    // results of the one before.
+    command::Command command(AddressRange range, std::chrono::milliseconds replyWindow);
+
+    // The scan ends once the current address is finished.
+    void requestStop() { stopRequested_ = true; }
+    bool stopRequested() const { return stopRequested_; }
+
+    // Every address scanned so far, silent ones included, in scan order.
+    const std::vector<protocol::BusScan::AddressResult>& results() const { return results_; }
+
+    static QString prompt(AddressRange range);
+
+signals:
+    // done of total addresses are finished, the last one with this result.
+    void addressDone(const protocol::BusScan::AddressResult& result, int done, int total);
+
+private:
+    void beginAddress(int address, command::Flow& flow);
+    void finishAddress(int address, command::Flow& flow);
+    void burstClosed(const QByteArray& bytes);
+    void byteReceived(int value);
+
+    std::vector<protocol::BusScan::AddressResult> results_;
+    std::vector<protocol::Bytes> bursts_;
+    protocol::Bytes openBurst_;
+    int total_ = 0;
+    int waitsForOpenBurst_ = 0;
+    bool stopRequested_ = false;
+};
+
+}  // namespace scan

@@ -1,0 +1,48 @@
+#include "ScanRig.h"
+
+#include <QTest>
+
+#include "HexText.h"
+#include "ReplyWindow.h"
+
+ScanRig::ScanRig(std::vector<sim::PanelState> panels, int baudRate)
+    : bus_(panels),
+      sender_(port_),
+      runner_(sender_, nullptr),
+      monitor_(nullptr, nullptr, nullptr, &burstTimer_),
+      scan_(monitor_, port_) {
+    for (auto& p : panels) p.baudRate = baudRate;
+    bus_.setPanels(panels);
+    QObject::connect(&port_, &SerialPortObject::byteReceived, &monitor_,
+                     &ReceiveMonitor::receiveByte);
+    QObject::connect(&runner_, &CommandRunner::finished,
+                     [this](command::Outcome outcome) { outcome_ = outcome; });
+    port_.setPortNumber(kPort);
+    port_.setBaudRate(baudRate);
+    ready_ = bus_.start(folder_.linkPath(kPort).toStdString()) && port_.start();
+}
+
+void ScanRig::start(scan::AddressRange range) {
+    outcome_.reset();
+    runner_.start(scan_.command(range, scan::replyWindow(port_.baudRate())));
+}
+
+std::optional<command::Outcome> ScanRig::waitForEnd(std::chrono::milliseconds deadline) {
+    if (!QTest::qWaitFor([this] { return outcome_.has_value(); },
+                         static_cast<int>(deadline.count()))) {
+        return std::nullopt;
+    }
+    return outcome_;
+}
+
+QStringList ScanRig::frames() const {
+    QStringList out;
+    for (const auto& frame : bus_.receivedFrames()) out << spacedHex(frame.bytes);
+    return out;
+}
+
+sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode, bool silent) {
+    sim::PanelState p = sim::makePanel(address, keyMode);
+    p.silent = silent;
+    return p;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The scan as the command line runs it, without a window: a virtual panel bus
+// published as ports/COM9 in a data folder of the test's own, the port object,
+// the frame sender, a runner without boxes and a receive monitor with only its
+// burst timer.
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "BusScanCommand.h"
+#include "Command.h"
+#include "CommandRunner.h"
+#include "FrameSender.h"
+#include "PanelBus.h"
+#include "ReceiveMonitor.h"
+#include "SerialPortObject.h"
+#include "TestDataFolder.h"
+
+class ScanRig {
+public:
+    static constexpr int kPort = 9;
+
+    explicit ScanRig(std::vector<sim::PanelState> panels, int baudRate = 9600);
+
+    // True when the bus runs and the port is open.
+    bool ready() const { return ready_; }
+
+    // Starts the scan; the outcome once it has ended, none when it has not
+    // ended within the deadline.
+    void start(scan::AddressRange range);
+    std::optional<command::Outcome> waitForEnd(std::chrono::milliseconds deadline);
+
+    sim::PanelBus& bus() { return bus_; }
+    scan::BusScanCommand& scan() { return scan_; }
+    CommandRunner& runner() { return runner_; }
+    // The frames on the bus as spaced hex.
+    QStringList frames() const;
+
+private:
+    TestDataFolder folder_;
+    sim::PanelBus bus_;
+    SerialPortObject port_;
+    FrameSender sender_;
+    CommandRunner runner_;
+    QTimer burstTimer_;
+    ReceiveMonitor monitor_;
+    scan::BusScanCommand scan_;
+    std::optional<command::Outcome> outcome_;
+    bool ready_ = false;
+};
+
+// A panel on the bus with the given address and key mode.
+sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode = 0x00, bool silent = false);
