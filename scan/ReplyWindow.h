@@ -11,10 +11,10 @@
 // + the receive monitor's 11 ms from that first byte to the burst's close.
 // At 9600 bit/s that is 10.4 + 8 + 11 = 29.4 ms, 11.4 ms past the quiet time;
 // at 115200 bit/s 19.9 ms, 1.9 ms past it. A margin of 5 ms on top covers an
-// adapter's latency and a late timer: on the virtual bus (whose pty carries
-// the bytes at once, so only 19 ms of the sum remain) the burst closed at most
-// 2.6 ms past the quiet time in 3000 reads while both cores were busy (see
-// bench/scan). A burst still open when the window ends is waited for.
+// adapter's latency and a late timer: on the virtual bus, whose pty carries
+// the bytes at once (19 ms of the sum remain), the bursts of a full scan
+// closed 1.4 to 5.2 ms past the quiet time with both cores busy (bench/scan).
+// A burst that is still open when the window ends is waited for.
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #include "ScanRig.h"
 
-#include <QTest>
+#include <QEventLoop>
 
 #include "HexText.h"
 #include "ReplyWindow.h"
@@ -28,9 +28,17 @@ void ScanRig::start(scan::AddressRange range) {
 }
 
 std::optional<command::Outcome> ScanRig::waitForEnd(std::chrono::milliseconds deadline) {
-    if (!QTest::qWaitFor([this] { return outcome_.has_value(); },
-                         static_cast<int>(deadline.count()))) {
-        return std::nullopt;
+    // An event loop of its own rather than QTest::qWaitFor, which sleeps 10 ms
+    // between its turns and would hold every step of the scan back.
+    if (!outcome_) {
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&runner_, &CommandRunner::finished, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        timeout.start(deadline);
+        loop.exec();
     }
     return outcome_;
 }

@@ -37,6 +37,8 @@ public:
     sim::PanelBus& bus() { return bus_; }
     scan::BusScanCommand& scan() { return scan_; }
     CommandRunner& runner() { return runner_; }
+    ReceiveMonitor& monitor() { return monitor_; }
+    int baudRate() const { return port_.baudRate(); }
     // The frames on the bus as spaced hex.
     QStringList frames() const;
 
