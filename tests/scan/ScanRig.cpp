@@ -22,9 +22,10 @@ ScanRig::ScanRig(std::vector<sim::PanelState> panels, int baudRate)
     ready_ = bus_.start(folder_.linkPath(kPort).toStdString()) && port_.start();
 }
 
-void ScanRig::start(scan::AddressRange range) {
+void ScanRig::start(scan::AddressRange range,
+                    std::optional<std::chrono::milliseconds> replyWindow) {
     outcome_.reset();
-    runner_.start(scan_.command(range, scan::replyWindow(port_.baudRate())));
+    runner_.start(scan_.command(range, replyWindow.value_or(scan::replyWindow(port_.baudRate()))));
 }
 
 std::optional<command::Outcome> ScanRig::waitForEnd(std::chrono::milliseconds deadline) {

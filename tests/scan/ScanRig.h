@@ -29,9 +29,11 @@ public:
     // True when the bus runs and the port is open.
     bool ready() const { return ready_; }
 
-    // Starts the scan; the outcome once it has ended, none when it has not
-    // ended within the deadline.
-    void start(scan::AddressRange range);
+    // Starts the scan, with the tool's reply window unless another is given;
+    // the outcome once it has ended, none when it has not ended within the
+    // deadline.
+    void start(scan::AddressRange range,
+               std::optional<std::chrono::milliseconds> replyWindow = std::nullopt);
     std::optional<command::Outcome> waitForEnd(std::chrono::milliseconds deadline);
 
     sim::PanelBus& bus() { return bus_; }

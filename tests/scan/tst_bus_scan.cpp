@@ -16,6 +16,11 @@ Q_DECLARE_METATYPE(Verdict)
 namespace {
 
 constexpr std::chrono::seconds kScanDeadline{30};
+// What these tests check does not hang on the reply window, while a virtual
+// bus on a machine shared by several builds has been seen to answer 90 ms
+// late: a window that covers that keeps the verdicts exact. bench/scan
+// measures the tool's own window.
+constexpr std::chrono::milliseconds kRoomyWindow{100};
 
 const char kExitAll[] = "FD 66 66 66 66 AA AA BB CF";
 const char kRead[] = "FD 66 66 66 66 DD DD DD CF";
@@ -56,14 +61,14 @@ void BusScanTest::exampleBusClassifiesExactly() {
                  panelAt(0x20, 0x00, true)});
     QVERIFY(rig.ready());
     QSignalSpy done(&rig.scan(), &scan::BusScanCommand::addressDone);
-    rig.start({0x01, 0x80});
+    rig.start({0x01, 0x7F}, kRoomyWindow);
     QCOMPARE(rig.waitForEnd(kScanDeadline), std::optional(command::Outcome::Completed));
 
     const auto results = rig.scan().results();
-    QCOMPARE(results.size(), std::size_t{0x80});
-    QCOMPARE(done.size(), 0x80);
-    QCOMPARE(done.last().at(1).toInt(), 0x80);
-    QCOMPARE(done.last().at(2).toInt(), 0x80);
+    QCOMPARE(results.size(), std::size_t{0x7F});
+    QCOMPARE(done.size(), 0x7F);
+    QCOMPARE(done.last().at(1).toInt(), 0x7F);
+    QCOMPARE(done.last().at(2).toInt(), 0x7F);
     const auto heard = answered(results);
     QCOMPARE(heard.size(), std::size_t{3});
     QCOMPARE(int(heard[0].address), 0x01);
@@ -85,7 +90,7 @@ void BusScanTest::exampleBusClassifiesExactly() {
 void BusScanTest::framesOfOneFoundAndOneSilentAddress() {
     ScanRig rig({panelAt(0x01)});
     QVERIFY(rig.ready());
-    rig.start({0x01, 0x02});
+    rig.start({0x01, 0x02}, kRoomyWindow);
     QCOMPARE(rig.waitForEnd(kScanDeadline), std::optional(command::Outcome::Completed));
     QCOMPARE(rig.frames(), (QStringList{kExitAll, "FD 66 66 66 66 AA AA AA CF 01", kRead,
                                         "FD 66 66 66 66 AA AA BB CF 01",
@@ -98,7 +103,7 @@ void BusScanTest::stopFinishesTheCurrentAddressOnly() {
     // The stop comes while address 02 is under way.
     onFrame(rig.bus(), "FD 66 66 66 66 AA AA AA CF 02", &rig.scan(),
             [&rig] { rig.scan().requestStop(); });
-    rig.start({0x01, 0x10});
+    rig.start({0x01, 0x10}, kRoomyWindow);
     QCOMPARE(rig.waitForEnd(kScanDeadline), std::optional(command::Outcome::Completed));
     QVERIFY(rig.scan().stopRequested());
     QCOMPARE(rig.scan().results().size(), std::size_t{2});

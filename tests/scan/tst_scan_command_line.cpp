@@ -1,0 +1,133 @@
+// panel-config --scan as a script runs it: the real program, copied into a
+// folder of its own whose ports/COM9 is a virtual panel bus, without a display.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PanelBus.h"
+#include "TestMain.h"
+
+namespace {
+
+constexpr int kRunDeadlineMs = 30000;
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode, bool silent = false) {
+    sim::PanelState p = sim::makePanel(address, keyMode);
+    p.silent = silent;
+    return p;
+}
+
+}  // namespace
+
+class ScanCommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void scansAndPrintsTheCsv();
+    void portThatCannotBeOpenedExits2();
+    void badOptionExits64WithTheUsage_data();
+    void badOptionExits64WithTheUsage();
+
+private:
+    Run run(const QStringList& args);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString program_;
+};
+
+void ScanCommandLineTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("ports")));
+    program_ = dir_->filePath(QStringLiteral("panel-config"));
+    QVERIFY(QFile::copy(QStringLiteral(PANEL_CONFIG_PATH), program_));
+}
+
+Run ScanCommandLineTest::run(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display of any kind: the scan must not need one.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(program_, args);
+    Run result;
+    if (!process.waitForFinished(kRunDeadlineMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void ScanCommandLineTest::scansAndPrintsTheCsv() {
+    sim::PanelBus bus({panelAt(0x01, 0x00), panelAt(0x05, 0x03), panelAt(0x05, 0x04),
+                       panelAt(0x08, 0x02, true), panelAt(0x0C, 0x05)});
+    QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
+    const Run r = run({"--scan", "9", "--from", "01", "--to", "10"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    // UTF-8 (this source file's own encoding) without a byte-order mark, CR LF line ends.
+    QCOMPARE(r.out, QByteArray("地址,按键模式,结果\r\n"
+                               "01,自定义A码,正常\r\n"
+                               "05,,地址冲突\r\n"
+                               "0C,单双击模式,正常\r\n"));
+    // 16 addresses, each entered and read, the exit for 00 first and one per answer.
+    QCOMPARE(bus.receivedFrames().size(), std::size_t{1 + 16 * 2 + 3});
+}
+
+void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
+    const Run r = run({"--scan", "8"});
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith("panel-config: cannot open port 8: "), r.err.constData());
+}
+
+void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("no port") << QStringList{"--scan"} << QByteArray("--scan needs a value");
+    QTest::newRow("port text") << QStringList{"--scan", "COM9"}
+                               << QByteArray(
+                                      "--scan takes a port number from 1 to 999, not \"COM9\"");
+    QTest::newRow("port 0") << QStringList{"--scan=0"}
+                            << QByteArray("--scan takes a port number from 1 to 999, not \"0\"");
+    QTest::newRow("rate text") << QStringList{"--scan", "9", "--baud", "fast"}
+                               << QByteArray("--baud takes a rate in bit/s, not \"fast\"");
+    QTest::newRow("from 00")
+        << QStringList{"--scan", "9", "--from", "00"}
+        << QByteArray("--from takes an address of two hex digits, 01 to FE, not \"00\"");
+    QTest::newRow("to FF") << QStringList{"--scan", "9", "--to", "FF"}
+                           << QByteArray(
+                                  "--to takes an address of two hex digits, 01 to FE, not \"FF\"");
+    QTest::newRow("from above to") << QStringList{"--scan", "9", "--from", "20", "--to", "10"}
+                                   << QByteArray("--from must not lie above --to");
+    QTest::newRow("unknown") << QStringList{"--scan", "9", "--speed", "1"}
+                             << QByteArray("unknown option --speed");
+}
+
+void ScanCommandLineTest::badOptionExits64WithTheUsage() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, reason);
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 64);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith("panel-config: " + reason + "\n\nUsage: panel-config --scan N"),
+             r.err.constData());
+}
+
+WIDGET_TEST_MAIN(ScanCommandLineTest)
+#include "tst_scan_command_line.moc"
