@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "PortLink.h"
 #include "ProgramValues.h"
 #include "ReceiveMonitor.h"
+#include "ScanPage.h"
 #include "SerialPortObject.h"
 #include "WindowBuilder.h"
 #include "WindowLayout.h"
@@ -69,6 +71,8 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
     bus_ = std::make_unique<BusConnection>(*this, controls_, *deviceButtons_, *burstTimer,
                                            [this](const QString& text) { setStatusText(text); });
     controlState_ = new ControlState(controls_, *deviceButtons_, *learningTable_, bus_->port(), this);
+    new ScanPage({controls_.tabs, controls_.settingsLists.address, controls_.openButton, this},
+                 bus_->runner(), bus_->receiveMonitor(), bus_->port(), this);
     wireSignals();
 }
 
