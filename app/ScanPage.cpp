@@ -90,9 +90,8 @@ ScanPage::ScanPage(const Window& window, CommandRunner& runner, ReceiveMonitor& 
 }
 
 void ScanPage::buildPage(QTabWidget& tabs) {
-    auto* page = new QWidget();
-    page->setObjectName(QStringLiteral("总线扫描页"));
-    tabs.insertTab(kPageIndex, page, QStringLiteral("总线扫描"));
+    QWidget* page = tabs.widget(kPageIndex);
+    if (!page) qFatal("选择夹1 has no page for the bus scan");
 
     place(new QLabel(QStringLiteral("起始地址："), page), kFromLabel);
     fromList_ = addressCombo(page, kFromList, protocol::BusScan::kFirstAddress);

@@ -36,7 +36,7 @@ class ScanPage : public QObject {
     Q_OBJECT
 public:
     struct Window {
-        QTabWidget* tabs;         // 选择夹1: the page goes in as its third
+        QTabWidget* tabs;         // 选择夹1: the page is its third
         QComboBox* addressList;   // 组合框2
         QPushButton* portButton;  // 按钮1: the port may have opened or closed
         QWidget* dialogParent;

@@ -19,7 +19,8 @@ std::vector<ControlRow> buildTable() {
                                "固定AB码",  "Modbus模式", "单双击模式"};
     const QStringList keyCounts{"设为二键", "设为三键", "设为四键"};
     const QStringList baudRates{"9600", "19200", "38400", "115200"};
-    const QStringList pages{"按键学习区", "使用说明"};
+    // The third page is the bus scan's (ScanPage fills it).
+    const QStringList pages{"按键学习区", "使用说明", "总线扫描"};
 
     // clang-format off
     return {
