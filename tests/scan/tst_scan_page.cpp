@@ -244,7 +244,8 @@ void ScanPageTest::pulledPortEndsTheScanWithAMessage() {
     QVERIFY(page.waitForScanEnd());
     QVERIFY2(page.endText().startsWith(QStringLiteral("扫描未完成：串口发送失败")),
              qPrintable(page.endText()));
-    QTRY_VERIFY(w.window().receiveBoxText().contains(QStringLiteral("总线扫描未完成：串口发送失败")));
+    QTRY_VERIFY(
+        w.window().receiveBoxText().contains(QStringLiteral("总线扫描未完成：串口发送失败")));
     QTRY_VERIFY(w.window().showsClosed());
     QVERIFY(!page.start()->isEnabled());
 }
