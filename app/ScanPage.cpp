@@ -79,6 +79,7 @@ ScanPage::ScanPage(const Window& window, CommandRunner& runner, ReceiveMonitor& 
     connect(stopButton_, &QPushButton::clicked, this, [this] { scan_->requestStop(); });
     connect(exportButton_, &QPushButton::clicked, this, &ScanPage::exportTable);
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { rowPicked(row); });
+    connect(scan_, &scan::BusScanCommand::started, this, &ScanPage::scanStarted);
     connect(scan_, &scan::BusScanCommand::addressDone, this, &ScanPage::addressDone);
     connect(&runner_, &CommandRunner::busyChanged, this, &ScanPage::updateControls);
     connect(&runner_, &CommandRunner::finished, this, &ScanPage::scanEnded);
@@ -123,16 +124,19 @@ void ScanPage::startScan() {
     if (runner_.isBusy()) return;
     scan::AddressRange range{fromList_->currentData().toInt(), toList_->currentData().toInt()};
     if (range.first > range.last) std::swap(range.first, range.last);
+    scanning_ = runner_.start(scan_->command(range, scan::replyWindow(port_.baudRate())));
+    updateControls();
+}
+
+// The confirmation box has been answered with OK: the table and the bar start afresh.
+void ScanPage::scanStarted(int total) {
     table_->setRowCount(0);
-    progress_->setRange(0, range.count());
+    progress_->setRange(0, total);
     progress_->setValue(0);
     endLabel_->clear();
-    scanning_ = runner_.start(scan_->command(range, scan::replyWindow(port_.baudRate())));
-    if (!scanning_) return;
     elapsed_.start();
     elapsedTicker_.start();
     showElapsed();
-    updateControls();
 }
 
 void ScanPage::addressDone(const AddressResult& result, int done, int) {
@@ -144,10 +148,7 @@ void ScanPage::scanEnded(command::Outcome outcome) {
     if (!scanning_) return;
     scanning_ = false;
     elapsedTicker_.stop();
-    if (outcome == command::Outcome::Cancelled) {
-        elapsedLabel_->clear();
-        return;
-    }
+    if (outcome == command::Outcome::Cancelled) return;
     showElapsed();
     const auto answered = answeredResults();
     const auto count = [&](Verdict v) {

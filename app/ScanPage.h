@@ -50,6 +50,7 @@ public:
 private:
     void buildPage(QTabWidget& tabs);
     void startScan();
+    void scanStarted(int total);
     void addressDone(const protocol::BusScan::AddressResult& result, int done, int total);
     void scanEnded(command::Outcome outcome);
     void addRow(const protocol::BusScan::AddressResult& result);

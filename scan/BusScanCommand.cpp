@@ -41,10 +41,6 @@ QString BusScanCommand::prompt(AddressRange range) {
 }
 
 Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds replyWindow) {
-    results_.clear();
-    bursts_.clear();
-    stopRequested_ = false;
-    total_ = range.count();
     QPointer<BusScanCommand> self(this);
     auto call = [self](void (BusScanCommand::*step)(int, Flow&), int address) {
         return Call{[self, step, address](Flow& flow) {
@@ -57,6 +53,9 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
     Command scan{
         QStringLiteral("总线扫描"), {}, {Note{QStringLiteral("总线扫描未完成：串口发送失败")}}};
     scan.steps.push_back(Ask{prompt(range)});
+    scan.steps.push_back(Call{[self, total = range.count()](Flow&) {
+        if (self) self->begin(total);
+    }});
     scan.steps.push_back(Send{Frames::ExitConfigFrame("00")});
     for (int address = range.first; address <= range.last; ++address) {
         scan.steps.push_back(call(&BusScanCommand::beginAddress, address));
@@ -66,6 +65,16 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
         scan.steps.push_back(call(&BusScanCommand::finishAddress, address));
     }
     return scan;
+}
+
+// The results of the scan before stay until the user has confirmed this one.
+void BusScanCommand::begin(int total) {
+    results_.clear();
+    bursts_.clear();
+    openBurst_.clear();
+    stopRequested_ = false;
+    total_ = total;
+    emit started(total);
 }
 
 void BusScanCommand::beginAddress(int, Flow& flow) {

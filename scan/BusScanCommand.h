@@ -38,8 +38,8 @@ public:
     // burst is still open when the reply window ends.
     BusScanCommand(ReceiveMonitor& monitor, SerialPortObject& port, QObject* parent = nullptr);
 
-    // A fresh scan of the range (first <= last, both 01..FE): forgets the
-    // results of the one before.
+    // A scan of the range (first <= last, both 01..FE); once it goes on the
+    // bus it forgets the results of the one before.
     command::Command command(AddressRange range, std::chrono::milliseconds replyWindow);
 
     // The scan ends once the current address is finished.
@@ -52,10 +52,13 @@ public:
     static QString prompt(AddressRange range);
 
 signals:
+    // The scan of total addresses goes on the bus (after its confirmation box).
+    void started(int total);
     // done of total addresses are finished, the last one with this result.
     void addressDone(const protocol::BusScan::AddressResult& result, int done, int total);
 
 private:
+    void begin(int total);
     void beginAddress(int address, command::Flow& flow);
     void finishAddress(int address, command::Flow& flow);
     void burstClosed(const QByteArray& bytes);

@@ -108,6 +108,8 @@ void BusScanTest::stopFinishesTheCurrentAddressOnly() {
     QVERIFY(rig.scan().stopRequested());
     QCOMPARE(rig.scan().results().size(), std::size_t{2});
     QVERIFY(!rig.runner().isBusy());
+    // The bus records a frame once it has seen 3 ms of silence after it.
+    QVERIFY(rig.bus().waitForFrames(7, std::chrono::seconds(2)));
     QVERIFY(!rig.bus().waitForFrames(8, std::chrono::milliseconds(200)));
     QCOMPARE(rig.frames(),
              (QStringList{kExitAll, "FD 66 66 66 66 AA AA AA CF 01", kRead,

@@ -137,6 +137,7 @@ private slots:
     void stopEndsAfterTheCurrentAddress();
     void pulledPortEndsTheScanWithAMessage();
     void exportWritesTheCsvWithAByteOrderMark();
+    void cancelKeepsTheTableAndSendsNothing();
 };
 
 void ScanPageTest::pageBesideTheLayoutPages() {
@@ -222,13 +223,16 @@ void ScanPageTest::stopEndsAfterTheCurrentAddress() {
     QVERIFY(page.waitForFrames(6));
     QTest::mouseClick(page.stop(), Qt::LeftButton);
     QVERIFY(page.waitForScanEnd());
-    const auto frames = w.bus().receivedFrames();
-    QVERIFY2(frames.size() < 20, QByteArray::number(int(frames.size())));
-    // The last address scanned answered: its exit frame is the last frame.
+    // Every address up to the last one scanned was entered and read, and the
+    // three that answered were let out again; nothing came after.
     const int last = page.bar()->value();
-    QCOMPARE(spacedHex(frames.back().bytes), QStringLiteral("FD 66 66 66 66 AA AA BB CF %1")
-                                                 .arg(last, 2, 16, QLatin1Char('0'))
-                                                 .toUpper());
+    QVERIFY2(last >= 2 && last < 10, QByteArray::number(last));
+    const std::size_t expected = 1 + 2 * std::size_t(last) + std::size_t(std::min(last, 3));
+    QVERIFY(page.waitForFrames(expected));
+    QVERIFY(!w.bus().waitForFrames(expected + 1, std::chrono::milliseconds(200)));
+    const QString lastFrame = spacedHex(w.bus().receivedFrames().back().bytes);
+    QCOMPARE(lastFrame, last <= 3 ? QStringLiteral("FD 66 66 66 66 AA AA BB CF 0%1").arg(last)
+                                  : QStringLiteral("FD 66 66 66 66 DD DD DD CF"));
     QVERIFY(page.endText().startsWith(QStringLiteral("扫描已停止：")));
     QVERIFY(page.start()->isEnabled());
 }
@@ -275,6 +279,28 @@ void ScanPageTest::exportWritesTheCsvWithAByteOrderMark() {
                                         "地址,按键模式,结果\r\n"
                                         "02,Modbus模式,正常\r\n"
                                         "03,,地址冲突\r\n"));
+}
+
+void ScanPageTest::cancelKeepsTheTableAndSendsNothing() {
+    BusWindow w({panelAt(0x02, 0x00)});
+    QVERIFY(w.ready());
+    ScanPageDriver page(w);
+    QVERIFY(page.ready());
+    QVERIFY(!page.startScan("01", "03").isEmpty());
+    QVERIFY(page.waitForScanEnd());
+    const QStringList before = page.rows();
+    QCOMPARE(before, QStringList{"02|自定义A码|正常"});
+    const std::size_t frames = w.bus().receivedFrames().size();
+    const QString elapsed = page.elapsedText();
+
+    BoxAnswers answers({Answer::Cancel}, &w.window());
+    QVERIFY(answers.click(page.start()));
+    QCOMPARE(page.rows(), before);
+    QCOMPARE(page.bar()->value(), 3);
+    QCOMPARE(page.elapsedText(), elapsed);
+    QVERIFY(page.exportButton()->isEnabled());
+    QVERIFY(!w.bus().waitForFrames(frames + 1, std::chrono::milliseconds(100)));
+    QVERIFY(page.start()->isEnabled());
 }
 
 WIDGET_TEST_MAIN(ScanPageTest)
