@@ -120,10 +120,10 @@ SimOptionsResult parseSimOptions(const std::vector<std::string>& args) {
         } else if (name == "--panels") {
             raw.panels = parseDecimal(*value, 1, kMaxPanels);
             if (!raw.panels) bad = "a panel count from 1 to 16";
-        } else if (name == "--address") {
+        } else if (name == "--address" || name == "--silent") {
             auto v = parseHexList(*value, kLastAddress);
             if (v)
-                raw.addresses = *v;
+                (name == "--address" ? raw.addresses : raw.silent) = *v;
             else
                 bad = "addresses of two hex digits, 00 to FE, separated by commas";
         } else if (name == "--mode") {
@@ -132,12 +132,6 @@ SimOptionsResult parseSimOptions(const std::vector<std::string>& args) {
                 raw.modes = *v;
             else
                 bad = "key modes 00 to 05, separated by commas";
-        } else if (name == "--silent") {
-            auto v = parseHexList(*value, kLastAddress);
-            if (v)
-                raw.silent = *v;
-            else
-                bad = "addresses of two hex digits, 00 to FE, separated by commas";
         } else if (name == "--baud") {
             auto v = parseDecimal(*value, 0, 115200);
             if (v && (*v == 9600 || *v == 19200 || *v == 38400 || *v == 115200))

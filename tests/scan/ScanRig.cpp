@@ -29,19 +29,22 @@ void ScanRig::start(scan::AddressRange range,
 }
 
 std::optional<command::Outcome> ScanRig::waitForEnd(std::chrono::milliseconds deadline) {
-    // An event loop of its own rather than QTest::qWaitFor, which sleeps 10 ms
-    // between its turns and would hold every step of the scan back.
-    if (!outcome_) {
+    if (!outcome_ && !waitUntilIdle(runner_, deadline)) return std::nullopt;
+    return outcome_;
+}
+
+bool waitUntilIdle(CommandRunner& runner, std::chrono::milliseconds deadline) {
+    if (runner.isBusy()) {
         QEventLoop loop;
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&runner_, &CommandRunner::finished, &loop, &QEventLoop::quit,
+        QObject::connect(&runner, &CommandRunner::busyChanged, &loop, &QEventLoop::quit,
                          Qt::QueuedConnection);
         timeout.start(deadline);
         loop.exec();
     }
-    return outcome_;
+    return !runner.isBusy();
 }
 
 QStringList ScanRig::frames() const {

@@ -57,5 +57,10 @@ private:
     bool ready_ = false;
 };
 
+// Waits until the runner is idle, in an event loop of its own rather than
+// QTest's waits, which sleep 10 ms between their turns and would hold every
+// step of a scan back; true when it is idle.
+bool waitUntilIdle(CommandRunner& runner, std::chrono::milliseconds deadline);
+
 // A panel on the bus with the given address and key mode.
 sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode = 0x00, bool silent = false);

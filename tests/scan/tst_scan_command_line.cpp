@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "PanelBus.h"
+#include "ScanRig.h"
 #include "TestMain.h"
 
 namespace {
@@ -19,12 +20,6 @@ struct Run {
     QByteArray out;
     QByteArray err;
 };
-
-sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode, bool silent = false) {
-    sim::PanelState p = sim::makePanel(address, keyMode);
-    p.silent = silent;
-    return p;
-}
 
 }  // namespace
 

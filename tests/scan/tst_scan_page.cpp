@@ -20,17 +20,12 @@
 #include "BusWindow.h"
 #include "HexText.h"
 #include "ModalSteps.h"
+#include "ScanRig.h"
 #include "TestMain.h"
 
 namespace {
 
 constexpr int kScanDeadlineMs = 60000;
-
-sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode, bool silent = false) {
-    sim::PanelState p = sim::makePanel(address, keyMode);
-    p.silent = silent;
-    return p;
-}
 
 // The example bus: found 01 and 7F, a conflict at 05, a silent panel at 20.
 std::vector<sim::PanelState> exampleBus() {
@@ -77,21 +72,13 @@ public:
         return answered ? answers.seen().front().text : QString();
     }
 
-    // Waits in an event loop of its own (QTest's waits sleep between their
-    // turns and would hold every step of the scan back).
     bool waitForScanEnd() {
-        CommandRunner& runner = w_.window().commands();
-        if (runner.isBusy()) {
-            QEventLoop loop;
-            QTimer deadline;
-            deadline.setSingleShot(true);
-            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-            QObject::connect(&runner, &CommandRunner::busyChanged, &loop, &QEventLoop::quit,
-                             Qt::QueuedConnection);
-            deadline.start(kScanDeadlineMs);
-            loop.exec();
-        }
-        return !runner.isBusy();
+        return waitUntilIdle(w_.window().commands(), std::chrono::milliseconds(kScanDeadlineMs));
+    }
+
+    // A whole scan of the range, confirmed with OK.
+    bool scan(const char* first, const char* last) {
+        return !startScan(first, last).isEmpty() && waitForScanEnd();
     }
 
     // With the window live, unlike the bus's own wait.
@@ -259,8 +246,7 @@ void ScanPageTest::exportWritesTheCsvWithAByteOrderMark() {
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
-    QVERIFY(!page.startScan("01", "04").isEmpty());
-    QVERIFY(page.waitForScanEnd());
+    QVERIFY(page.scan("01", "04"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("扫描结果.csv"));
     ModalSteps steps;
@@ -286,8 +272,7 @@ void ScanPageTest::cancelKeepsTheTableAndSendsNothing() {
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
-    QVERIFY(!page.startScan("01", "03").isEmpty());
-    QVERIFY(page.waitForScanEnd());
+    QVERIFY(page.scan("01", "03"));
     const QStringList before = page.rows();
     QCOMPARE(before, QStringList{"02|自定义A码|正常"});
     const std::size_t frames = w.bus().receivedFrames().size();
