@@ -8,22 +8,7 @@ set -uo pipefail
 build_dir=$1
 tool=$2
 
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    chmod -R u+w "$work" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../xvfb/xvfb_session.sh"
 
 for c in Xvfb xdotool; do
     command -v "$c" >/dev/null || fail "$c is not installed (run scripts/setup.sh)"
@@ -49,11 +34,7 @@ else
     as_user=()
 fi
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display_number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display_number"
+start_xvfb
 
 # A clean environment: the configuration folder follows HOME alone.
 "${as_user[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
@@ -68,11 +49,7 @@ caption=$(xdotool getwindowname "$window")
 echo "caption: $caption"
 [ "$caption" = "Pavorin_V3.00   $autosave" ] || fail "caption does not name $autosave"
 
-"$tool" close "$window" || fail "could not ask the window to close"
-wait "$program_pid"
-status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "exit code $status; program said: $(cat "$work/program.log")"
+close_and_expect_exit_0 "$tool" "$window"
 
 [ -s "$autosave" ] || fail "closing saved nothing into $autosave"
 beside=$(find "$prefix" -name '配置.vek' -o -name ports)
