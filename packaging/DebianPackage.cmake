@@ -4,13 +4,15 @@ set(CPACK_PACKAGE_NAME panel-config)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Panel configuration tool developers")
 set(CPACK_PACKAGE_CONTACT "Panel configuration tool developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Configuration tool for four-key wall switch panels on one serial bus")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Opens the panels' serial bus through a USB-to-serial adapter, sends the panel set-up
 commands, shows every received byte in hex, and writes a 48-row learning table into
-a panel. panel-sim puts virtual panels on a pseudo-terminal for trying the tool
-without hardware.")
+a panel.")
+if(PANEL_BUILD_SIMULATOR)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION " panel-sim puts virtual panels on a pseudo-terminal
+for trying the tool without hardware.")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
