@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>

@@ -10,6 +10,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <utility>
+
 #include "BusScanCommand.h"
 #include "CommandRunner.h"
 #include "GbkCodec.h"

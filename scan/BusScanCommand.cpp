@@ -97,7 +97,8 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
     }
     std::vector<protocol::Bytes> heard = std::move(bursts_);
     bursts_.clear();
-    if (!openBurst_.empty()) heard.push_back(openBurst_);
+    // A bus that still babbles: what came so far counts, and no more of it later.
+    if (!openBurst_.empty()) heard.push_back(std::exchange(openBurst_, {}));
     const AddressResult result =
         protocol::BusScan::classify(static_cast<std::uint8_t>(address), heard);
     results_.push_back(result);
