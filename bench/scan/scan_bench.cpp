@@ -2,17 +2,20 @@
 // panels, at 9600 and at 115200 bit/s: the total time, the time per silent and
 // per answering address, the ratio to the sum of the frames' own quiet times
 // plus the reply window, and how far past the read frame's quiet time the
-// answers' bursts closed (what the reply window has to cover).
+// answers' bursts closed (what the reply window has to cover). First it
+// measures how late this machine ends an 18 ms wait right now: every address
+// takes three such waits, so a busy machine shows in the ratio.
 //
 // bench_scan [first last]   (hex, default 01 FE)
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PreciseDelay.h"
 #include "ReplyWindow.h"
 #include "ScanRig.h"
 
@@ -98,6 +101,27 @@ Figures scanOnce(int baudRate, scan::AddressRange range) {
     return f;
 }
 
+// How late 100 precise waits of 18 ms end, in ms.
+std::vector<double> waitLateness() {
+    std::vector<double> late;
+    PreciseDelay delay;
+    QEventLoop loop;
+    Clock::time_point started;
+    QObject::connect(&delay, &PreciseDelay::elapsed, [&] {
+        late.push_back(ms(Clock::now() - started) - 18.0);
+        if (late.size() == 100) {
+            loop.quit();
+            return;
+        }
+        started = Clock::now();
+        delay.start(std::chrono::milliseconds(18));
+    });
+    started = Clock::now();
+    delay.start(std::chrono::milliseconds(18));
+    loop.exec();
+    return late;
+}
+
 void print(int baudRate, const Figures& f) {
     std::printf("%6d bit/s: reply window %lld ms, %d addresses answered\n", baudRate,
                 static_cast<long long>(scan::replyWindow(baudRate).count()), f.answered);
@@ -124,6 +148,10 @@ int main(int argc, char** argv) {
         range.first = static_cast<int>(std::strtol(argv[1], nullptr, 16));
         range.last = static_cast<int>(std::strtol(argv[2], nullptr, 16));
     }
+    const auto late = waitLateness();
+    std::printf("an 18 ms wait ends late by: median %.2f ms, p90 %.2f ms, max %.2f ms\n",
+                bench::percentile(late, 0.5), bench::percentile(late, 0.9),
+                bench::percentile(late, 1.0));
     std::printf("bus scan %02X..%02X against the virtual panel bus\n", range.first, range.last);
     const Figures slow = scanOnce(9600, range);
     print(9600, slow);
