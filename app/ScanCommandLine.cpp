@@ -75,7 +75,8 @@ int scan(const Options& options) {
     QObject::connect(&port, &SerialPortObject::byteReceived, &monitor,
                      &ReceiveMonitor::receiveByte);
     scan::BusScanCommand busScan(monitor, port);
-    if (isatty(STDERR_FILENO)) {
+    const bool showProgress = isatty(STDERR_FILENO);
+    if (showProgress) {
         QObject::connect(&busScan, &scan::BusScanCommand::addressDone,
                          [](const protocol::BusScan::AddressResult& r, int done, int total) {
                              printErr(QStringLiteral("\rscanning %1  %2/%3%4")
@@ -89,8 +90,9 @@ int scan(const Options& options) {
     int exitCode = kScanned;
     QObject::connect(&runner, &CommandRunner::finished, [&](command::Outcome outcome) {
         if (outcome != command::Outcome::Completed) {
-            printErr(QStringLiteral("\npanel-config: the scan broke off: a frame did not go out "
-                                    "on port %1\n")
+            printErr(QStringLiteral("%1panel-config: the scan broke off: a frame did not go out "
+                                    "on port %2\n")
+                         .arg(showProgress ? QStringLiteral("\n") : QString())
                          .arg(options.port));
             exitCode = kBrokenOff;
         }

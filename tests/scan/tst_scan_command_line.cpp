@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include "PanelBus.h"
 #include "ScanRig.h"
 #include "TestMain.h"
@@ -30,11 +32,13 @@ private slots:
     void init();
     void scansAndPrintsTheCsv();
     void portThatCannotBeOpenedExits2();
+    void portPulledDuringTheScanExits1();
     void badOptionExits64WithTheUsage_data();
     void badOptionExits64WithTheUsage();
 
 private:
-    Run run(const QStringList& args);
+    // Runs the program to its end; whileRunning, when given, acts meanwhile.
+    Run run(const QStringList& args, const std::function<void()>& whileRunning = {});
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString program_;
@@ -47,7 +51,7 @@ void ScanCommandLineTest::init() {
     QVERIFY(QFile::copy(QStringLiteral(PANEL_CONFIG_PATH), program_));
 }
 
-Run ScanCommandLineTest::run(const QStringList& args) {
+Run ScanCommandLineTest::run(const QStringList& args, const std::function<void()>& whileRunning) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No display of any kind: the scan must not need one.
@@ -56,6 +60,7 @@ Run ScanCommandLineTest::run(const QStringList& args) {
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(env);
     process.start(program_, args);
+    if (whileRunning) whileRunning();
     Run result;
     if (!process.waitForFinished(kRunDeadlineMs)) {
         process.kill();
@@ -89,6 +94,22 @@ void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.startsWith("panel-config: cannot open port 8: "), r.err.constData());
+}
+
+void ScanCommandLineTest::portPulledDuringTheScanExits1() {
+    sim::PanelBus bus({panelAt(0x01, 0x00)});
+    QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
+    bool pulled = false;
+    const Run r = run({"--scan", "9"}, [&] {
+        // The bus runs on a thread of its own: this one may block.
+        pulled = bus.waitForFrames(4, std::chrono::seconds(10));
+        bus.stop();
+    });
+    QVERIFY(pulled);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.err,
+             QByteArray("panel-config: the scan broke off: a frame did not go out on port 9\n"));
 }
 
 void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
