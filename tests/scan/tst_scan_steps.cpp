@@ -1,0 +1,161 @@
+// The scan command as data: its steps in order, and what its verdict step puts
+// after itself, with received bytes and closed bursts fed in by hand, so the
+// moments that a bus makes hard to hit come out the same every time.
+
+#include <QTest>
+#include <QTimer>
+
+#include <variant>
+
+#include "BusScanCommand.h"
+#include "ReceiveMonitor.h"
+#include "SerialPortObject.h"
+#include "TestMain.h"
+
+using namespace command;
+using protocol::BusScan::Verdict;
+
+namespace {
+
+// What a Call asked of the runner.
+class RecordingFlow final : public Flow {
+public:
+    void insertNext(std::vector<Step> steps) override {
+        inserted.insert(inserted.end(), steps.begin(), steps.end());
+    }
+    void endHere() override { ended = true; }
+
+    std::vector<Step> inserted;
+    bool ended = false;
+};
+
+QString describe(const Step& step) {
+    if (const auto* send = std::get_if<Send>(&step)) {
+        return QStringLiteral("send ") + QString::fromStdString(send->hexText);
+    }
+    if (const auto* wait = std::get_if<Wait>(&step)) {
+        return QStringLiteral("wait %1").arg(wait->duration.count());
+    }
+    if (std::holds_alternative<Ask>(step)) return QStringLiteral("ask");
+    if (std::holds_alternative<Call>(step)) return QStringLiteral("call");
+    return QStringLiteral("other");
+}
+
+QStringList describe(const std::vector<Step>& steps) {
+    QStringList out;
+    for (const Step& s : steps) out << describe(s);
+    return out;
+}
+
+void run(Step& step, RecordingFlow& flow) { std::get<Call>(step).run(flow); }
+
+}  // namespace
+
+class ScanStepsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void stepsInOrder();
+    void burstStillOpenAtTheWindowsEndIsWaitedFor();
+    void babblingBusIsWaitedForThreeTimesAtMost();
+    void stopEndsBeforeTheNextAddress();
+
+private:
+    void receive(const QByteArray& bytes);
+
+    std::unique_ptr<SerialPortObject> port_;
+    std::unique_ptr<QTimer> burstTimer_;
+    std::unique_ptr<ReceiveMonitor> monitor_;
+    std::unique_ptr<scan::BusScanCommand> scan_;
+};
+
+void ScanStepsTest::init() {
+    port_ = std::make_unique<SerialPortObject>();
+    burstTimer_ = std::make_unique<QTimer>();
+    monitor_ = std::make_unique<ReceiveMonitor>(nullptr, nullptr, nullptr, burstTimer_.get());
+    connect(port_.get(), &SerialPortObject::byteReceived, monitor_.get(),
+            &ReceiveMonitor::receiveByte);
+    scan_ = std::make_unique<scan::BusScanCommand>(*monitor_, *port_);
+}
+
+// As the port hands them over, one signal per byte.
+void ScanStepsTest::receive(const QByteArray& bytes) {
+    for (char b : bytes) emit port_->byteReceived(static_cast<unsigned char>(b));
+}
+
+void ScanStepsTest::stepsInOrder() {
+    const Command c = scan_->command({0x1E, 0x1F}, std::chrono::milliseconds(17));
+    QCOMPARE(c.name, QStringLiteral("总线扫描"));
+    QCOMPARE(describe(c.steps), (QStringList{"ask", "call", "send FD66666666AAAABBCF", "call",
+                                             "send FD66666666AAAAAACF1E", "send FD66666666DDDDDDCF",
+                                             "wait 17", "call", "call", "send FD66666666AAAAAACF1F",
+                                             "send FD66666666DDDDDDCF", "wait 17", "call"}));
+    QCOMPARE(std::get<Ask>(c.steps[0]).text,
+             QStringLiteral(
+                 "即将扫描总线地址 1E 到 1F；扫描前总线上_所有_面板将退出配置状态（地址 00）；"));
+    QCOMPARE(describe(c.onSendFailure), QStringList{"other"});
+}
+
+void ScanStepsTest::burstStillOpenAtTheWindowsEndIsWaitedFor() {
+    Command c = scan_->command({0x05, 0x05}, std::chrono::milliseconds(0));
+    RecordingFlow start, begin;
+    run(c.steps[1], start);
+    run(c.steps[3], begin);
+    // Half the answer has come when the window ends: the verdict waits.
+    receive(QByteArray::fromHex("0577"));
+    RecordingFlow first;
+    run(c.steps[7], first);
+    QCOMPARE(describe(first.inserted), (QStringList{"wait 12", "call"}));
+    QVERIFY(scan_->results().empty());
+    // The rest comes, the burst closes: the panel is found and let out again.
+    receive(QByteArray::fromHex("8803"));
+    monitor_->closeBurst();
+    RecordingFlow second;
+    run(first.inserted[1], second);
+    QCOMPARE(describe(second.inserted), QStringList{"send FD66666666AAAABBCF05"});
+    QCOMPARE(scan_->results().size(), std::size_t{1});
+    QCOMPARE(scan_->results()[0].verdict, Verdict::Found);
+    QCOMPARE(int(scan_->results()[0].keyModeCode), 0x03);
+}
+
+void ScanStepsTest::babblingBusIsWaitedForThreeTimesAtMost() {
+    Command c = scan_->command({0x05, 0x05}, std::chrono::milliseconds(0));
+    RecordingFlow start, begin;
+    run(c.steps[1], start);
+    run(c.steps[3], begin);
+    Step verdict = c.steps[7];
+    for (int wait = 0; wait < 3; ++wait) {
+        receive(QByteArray::fromHex("55"));
+        RecordingFlow flow;
+        run(verdict, flow);
+        QCOMPARE(describe(flow.inserted), (QStringList{"wait 12", "call"}));
+        verdict = flow.inserted[1];
+    }
+    RecordingFlow last;
+    run(verdict, last);
+    QCOMPARE(describe(last.inserted), QStringList{"send FD66666666AAAABBCF05"});
+    QCOMPARE(scan_->results()[0].verdict, Verdict::Conflict);
+}
+
+void ScanStepsTest::stopEndsBeforeTheNextAddress() {
+    Command c = scan_->command({0x01, 0x02}, std::chrono::milliseconds(0));
+    RecordingFlow start, begin, verdict;
+    run(c.steps[1], start);
+    run(c.steps[3], begin);
+    QVERIFY(!begin.ended);
+    receive(QByteArray::fromHex("01778800"));
+    monitor_->closeBurst();
+    scan_->requestStop();
+    // The address under way is finished, exit frame and all ...
+    run(c.steps[7], verdict);
+    QCOMPARE(describe(verdict.inserted), QStringList{"send FD66666666AAAABBCF01"});
+    // ... and the next one does not begin.
+    RecordingFlow next;
+    run(c.steps[8], next);
+    QVERIFY(next.ended);
+    QCOMPARE(scan_->results().size(), std::size_t{1});
+}
+
+WIDGET_TEST_MAIN(ScanStepsTest)
+#include "tst_scan_steps.moc"
