@@ -103,7 +103,15 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
         protocol::BusScan::classify(static_cast<std::uint8_t>(address), heard);
     results_.push_back(result);
     if (result.verdict != protocol::BusScan::Verdict::Silent) {
-        flow.insertNext({Send{Frames::ExitConfigFrame(digits(address))}});
+        std::vector<Step> exits{Send{Frames::ExitConfigFrame(digits(address))}};
+        // A garbled answer or one with another address may come from a panel
+        // still in configuration state from an earlier address (its answer
+        // came too late there); only the exit for 00 reaches it, and without
+        // it that panel would answer at every address that follows.
+        if (result.verdict != protocol::BusScan::Verdict::Found) {
+            exits.push_back(Send{Frames::ExitConfigFrame("00")});
+        }
+        flow.insertNext(std::move(exits));
     }
     emit addressDone(result, static_cast<int>(results_.size()), total_);
 }

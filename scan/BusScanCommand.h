@@ -3,7 +3,8 @@
 // address 00 first, so no panel stays in configuration state; then for every
 // address of the range EnterConfigFrame with the address, ReadInfoFrame, the
 // reply window, the verdict on the bursts that closed, and ExitConfigFrame
-// with the address when anything answered. A stop request ends the scan
+// with the address when anything answered (and for 00 as well when the
+// answer was garbled or carried another address). A stop request ends the scan
 // before the next address, so the current one is finished, exit frame and all.
 //
 // The object outlives the command it makes: the command's steps call back

@@ -74,6 +74,10 @@ Figures scanOnce(int baudRate, scan::AddressRange range) {
             f.idealMs += kExitBytes * kQuietPerByteMs;
             ++f.answered;
         }
+        // A garbled answer or another address's is followed by the exit for 00 too.
+        if (r.verdict == Verdict::Conflict || r.verdict == Verdict::OtherAddress) {
+            f.idealMs += kExitAllBytes * kQuietPerByteMs;
+        }
     }
     const auto frames = rig.bus().receivedFrames();
     // An address costs from its enter frame to the next address's: enter,

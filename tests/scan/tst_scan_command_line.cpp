@@ -85,8 +85,9 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
                                "01,自定义A码,正常\r\n"
                                "05,,地址冲突\r\n"
                                "0C,单双击模式,正常\r\n"));
-    // 16 addresses, each entered and read, the exit for 00 first and one per answer.
-    QCOMPARE(bus.receivedFrames().size(), std::size_t{1 + 16 * 2 + 3});
+    // 16 addresses, each entered and read, the exit for 00 first, one per
+    // answer, and one more for 00 after the garbled answer.
+    QCOMPARE(bus.receivedFrames().size(), std::size_t{1 + 16 * 2 + 3 + 1});
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {

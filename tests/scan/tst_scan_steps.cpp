@@ -60,6 +60,7 @@ private slots:
     void burstStillOpenAtTheWindowsEndIsWaitedFor();
     void babblingBusIsWaitedForThreeTimesAtMost();
     void stopEndsBeforeTheNextAddress();
+    void panelLeftInConfigurationStateIsLetOut();
 
 private:
     void receive(const QByteArray& bytes);
@@ -134,7 +135,9 @@ void ScanStepsTest::babblingBusIsWaitedForThreeTimesAtMost() {
     }
     RecordingFlow last;
     run(verdict, last);
-    QCOMPARE(describe(last.inserted), QStringList{"send FD66666666AAAABBCF05"});
+    // Garbled: the exit for 00 as well, for a panel that answered out of turn.
+    QCOMPARE(describe(last.inserted),
+             (QStringList{"send FD66666666AAAABBCF05", "send FD66666666AAAABBCF"}));
     QCOMPARE(scan_->results()[0].verdict, Verdict::Conflict);
 }
 
@@ -155,6 +158,25 @@ void ScanStepsTest::stopEndsBeforeTheNextAddress() {
     run(c.steps[8], next);
     QVERIFY(next.ended);
     QCOMPARE(scan_->results().size(), std::size_t{1});
+}
+
+// Panel 05 answered too late for its own address and stays in configuration
+// state; at address 06 its answer is another address's.
+void ScanStepsTest::panelLeftInConfigurationStateIsLetOut() {
+    Command c = scan_->command({0x05, 0x06}, std::chrono::milliseconds(0));
+    RecordingFlow start, begin05, verdict05, begin06, verdict06;
+    run(c.steps[1], start);
+    run(c.steps[3], begin05);
+    run(c.steps[7], verdict05);
+    QVERIFY(verdict05.inserted.empty());
+    run(c.steps[8], begin06);
+    receive(QByteArray::fromHex("05778800"));
+    monitor_->closeBurst();
+    run(c.steps[12], verdict06);
+    QCOMPARE(describe(verdict06.inserted),
+             (QStringList{"send FD66666666AAAABBCF06", "send FD66666666AAAABBCF"}));
+    QCOMPARE(scan_->results()[1].verdict, Verdict::OtherAddress);
+    QCOMPARE(int(scan_->results()[1].repliedAddress), 0x05);
 }
 
 WIDGET_TEST_MAIN(ScanStepsTest)
