@@ -45,11 +45,9 @@ BusConnection::BusConnection(MainWindow& window)
       counter_(new CommandCounter(&window)) {
     counter_->setObjectName(QStringLiteral("commandCounter"));
     monitor_ = new ReceiveMonitor(window.control<QPlainTextEdit>(QStringLiteral("编辑框4")),
-                                  window.control<QLineEdit>(QStringLiteral("编辑框3")),
                                   list(window, "组合框1"),
                                   window.control<QTimer>(QStringLiteral("时钟1")), &window);
-    QObject::connect(port_, &SerialPortObject::byteReceived, monitor_,
-                     &ReceiveMonitor::receiveByte);
+    QObject::connect(port_, &SerialPortObject::received, monitor_, &ReceiveMonitor::receive);
 
     auto* portBox = window.control<QLineEdit>(QStringLiteral("编辑框1"));
     portBox->setToolTip(portNumberToolTip());

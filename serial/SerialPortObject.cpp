@@ -27,7 +27,6 @@ bool isParityCode(int scheme) { return scheme >= 0 && scheme < static_cast<int>(
 SerialPortObject::SerialPortObject(QObject* parent)
     : QObject(parent), port_(new QSerialPort(this)) {
     setObjectName(QStringLiteral("端口1"));
-    connect(port_, &QSerialPort::readyRead, this, &SerialPortObject::deliverReceived);
     connect(port_, &QSerialPort::errorOccurred, this, &SerialPortObject::onError);
     connect(port_, &QSerialPort::bytesWritten, this, &SerialPortObject::bytesWritten);
     sendDeadline_.setSingleShot(true);
@@ -73,9 +72,13 @@ bool SerialPortObject::start() {
     const QString path = devicePath();
     const QFileInfo link(path);
     const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
-    port_->setPortName(device.isEmpty() ? path : device);
-    // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
-    if (!port_->open(QIODevice::ReadWrite)) {
+    const QString opened = device.isEmpty() ? path : device;
+    port_->setPortName(opened);
+    // The reader's descriptor comes first: once QSerialPort has set TIOCEXCL
+    // no further opening succeeds. QSerialPort takes the lock file and
+    // TIOCEXCL: a second opener fails.
+    if (!reader_.open(opened) || !port_->open(QIODevice::WriteOnly)) {
+        reader_.close();
         port_->clearError();
         return false;
     }
@@ -89,6 +92,7 @@ bool SerialPortObject::start() {
     port_->setRequestToSend(true);
     port_->clear(QSerialPort::AllDirections);
     port_->clearError();
+    startReading();
     return true;
 }
 
@@ -144,34 +148,42 @@ void SerialPortObject::reportSendLater(bool ok) {
         this, [this, ok] { emit sendFinished(ok); }, Qt::QueuedConnection);
 }
 
-void SerialPortObject::deliverReceived() {
-    if (!port_->isOpen()) return;
-    const QByteArray data = port_->readAll();
+void SerialPortObject::startReading() {
     const unsigned generation = generation_;
-    for (char byte : data) {
-        emit byteReceived(static_cast<unsigned char>(byte));
-        if (generation != generation_) return;
-    }
+    reader_.start(
+        [this, generation](const QByteArray& bytes, ArrivalTime arrival) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, bytes, arrival] {
+                    if (generation == generation_) emit received(bytes, arrival);
+                },
+                Qt::QueuedConnection);
+        },
+        [this, generation] { loseLater(generation); });
 }
 
 void SerialPortObject::onError(QSerialPort::SerialPortError error) {
-    // A read that fails leaves the device readable-with-error, and Qt would
-    // report it again on every turn of the event loop: the port is gone.
+    // A device that fails reports it again on every turn of the event loop:
+    // the port is gone.
     const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
     if (lost && port_->isOpen() && !losing_) {
         losing_ = true;
-        // Closing inside Qt's own read notification would pull the buffer
-        // from under it; close from the event loop.
-        const unsigned generation = generation_;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == generation_) losePort();
-            },
-            Qt::QueuedConnection);
+        // Closing inside Qt's own notification would pull the device from
+        // under it; close from the event loop.
+        loseLater(generation_);
     } else if (error == QSerialPort::WriteError) {
         finishSend(false);
     }
+}
+
+// Safe from the reader's thread: only the window's thread compares generations.
+void SerialPortObject::loseLater(unsigned generation) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == generation_) losePort();
+        },
+        Qt::QueuedConnection);
 }
 
 void SerialPortObject::losePort() {
@@ -185,6 +197,7 @@ void SerialPortObject::closeDevice() {
     finishSend(false);
     if (!port_->isOpen()) return;
     ++generation_;
+    reader_.close();
     port_->close();
     port_->clearError();
 }

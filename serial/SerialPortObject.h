@@ -1,8 +1,8 @@
 #pragma once
 // The serial port object 端口1: the line settings the window gives it, a start
 // that (re)opens the device with exclusive access, an asynchronous send with a
-// time-out, and one byteReceived per received byte on the owning thread, in
-// arrival order.
+// time-out, and every read from the device delivered on the owning thread, in
+// arrival order, with the time it arrived.
 
 #include <QObject>
 #include <QSerialPort>
@@ -10,7 +10,9 @@
 
 #include <chrono>
 
+#include "ArrivalTime.h"
 #include "HexCodec.h"
+#include "PortReader.h"
 
 class SerialPortObject : public QObject {
     Q_OBJECT
@@ -54,15 +56,18 @@ public:
     QString devicePath() const;
 
 signals:
-    void byteReceived(int value);
+    // One read: its bytes in arrival order and when they reached the tool,
+    // which may be well before this thread gets to them.
+    void received(const QByteArray& bytes, ArrivalTime arrival);
     void sendFinished(bool ok);
     // The open port failed (adapter pulled, pty master closed); it is closed now.
     void portLost();
 
 private:
-    void deliverReceived();
+    void startReading();
     void onError(QSerialPort::SerialPortError error);
     void closeDevice();
+    void loseLater(unsigned generation);
     void losePort();
     bool applySettings();
     void bytesWritten();
@@ -70,6 +75,8 @@ private:
     void reportSendLater(bool ok);
 
     QSerialPort* port_;
+    // Reads on its own thread; the QSerialPort only writes.
+    PortReader reader_;
     int portNumber_ = 1;
     int baudRate_ = 9600;
     int dataBits_ = 8;
@@ -78,8 +85,8 @@ private:
     int parityScheme_ = 0;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
 
-    // Counts openings and closings, so a delivery loop notices that a handler
-    // restarted or lost the port and drops the rest of its bytes.
+    // Counts openings and closings, so that reads the reader thread handed
+    // over for an earlier opening are dropped.
     unsigned generation_ = 0;
     bool sendPending_ = false;
     QTimer sendDeadline_;
