@@ -47,7 +47,7 @@ BusConnection::BusConnection(MainWindow& window)
     monitor_ = new ReceiveMonitor(window.control<QPlainTextEdit>(QStringLiteral("编辑框4")),
                                   list(window, "组合框1"),
                                   window.control<QTimer>(QStringLiteral("时钟1")), &window);
-    QObject::connect(port_, &SerialPortObject::received, monitor_, &ReceiveMonitor::receive);
+    monitor_->listenTo(*port_);
 
     auto* portBox = window.control<QLineEdit>(QStringLiteral("编辑框1"));
     portBox->setToolTip(portNumberToolTip());

@@ -4,13 +4,18 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <utility>
 
 namespace {
 
 // More than a USB adapter hands over at once; a pty may give more, in a second read.
 constexpr std::size_t kReadSize = 4096;
+// Well inside a burst's 11 ms; a read after a quiet spell is told at once.
+constexpr std::chrono::milliseconds kTellPeriod{4};
 
 void closeFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -32,10 +37,10 @@ bool PortReader::open(const QString& devicePath) {
     return true;
 }
 
-void PortReader::start(ReadHandler onRead, LostHandler onLost) {
+void PortReader::start(ReadyHandler onReady, LostHandler onLost) {
     if (fd_ < 0 || thread_.joinable()) return;
-    thread_ = std::thread([this, onRead = std::move(onRead), onLost = std::move(onLost)] {
-        run(onRead, onLost);
+    thread_ = std::thread([this, onReady = std::move(onReady), onLost = std::move(onLost)] {
+        run(onReady, onLost);
     });
 }
 
@@ -49,34 +54,68 @@ void PortReader::close() {
     closeFd(fd_);
     closeFd(stopPipe_[0]);
     closeFd(stopPipe_[1]);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    reads_.clear();
+    untold_ = false;
 }
 
-void PortReader::run(const ReadHandler& onRead, const LostHandler& onLost) {
+std::vector<PortReader::Read> PortReader::takeReads() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    untold_ = false;
+    return std::exchange(reads_, {});
+}
+
+bool PortReader::untold() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return untold_;
+}
+
+void PortReader::keep(Read read) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    reads_.push_back(std::move(read));
+    untold_ = true;
+}
+
+void PortReader::run(const ReadyHandler& onReady, const LostHandler& onLost) {
     std::array<char, kReadSize> buffer{};
     std::array<pollfd, 2> watched{{{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}}};
-    for (;;) {
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            onLost();
-            return;
+    ArrivalTime lastTold;
+    auto tell = [&](ArrivalTime now) {
+        lastTold = now;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!std::exchange(untold_, false)) return;
         }
+        onReady();
+    };
+    for (;;) {
+        int timeoutMs = -1;
+        if (untold()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastTold + kTellPeriod -
+                                                                           ArrivalClock::now());
+            timeoutMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
+        const int ready = ::poll(watched.data(), watched.size(), timeoutMs);
         // Taken before the read: the bytes were there when poll returned.
-        const ArrivalTime arrival = ArrivalClock::now();
+        const ArrivalTime now = ArrivalClock::now();
+        if (ready < 0 && errno != EINTR) break;
         if (watched[1].revents != 0) return;
-        const short events = watched[0].revents;
+        const short events = ready > 0 ? watched[0].revents : 0;
         if (events & POLLIN) {
             const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
             if (count > 0) {
-                onRead(QByteArray(buffer.data(), static_cast<qsizetype>(count)), arrival);
-                continue;
+                keep({QByteArray(buffer.data(), static_cast<qsizetype>(count)), now});
+            } else if (!(count < 0 && (errno == EAGAIN || errno == EINTR)) &&
+                       !(count == 0 && !(events & (POLLHUP | POLLERR)))) {
+                // A terminal that reads nothing without hanging up just had nothing.
+                break;
             }
-            if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            // A terminal that reads nothing without hanging up just had nothing.
-            if (count == 0 && !(events & (POLLHUP | POLLERR))) continue;
-        } else if (!(events & (POLLHUP | POLLERR | POLLNVAL))) {
-            continue;
+        } else if (events & (POLLHUP | POLLERR | POLLNVAL)) {
+            break;
         }
-        onLost();
-        return;
+        if (now >= lastTold + kTellPeriod) tell(now);
     }
+    // What came before the failure is still the owner's.
+    tell(ArrivalClock::now());
+    onLost();
 }

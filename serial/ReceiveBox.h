@@ -1,7 +1,7 @@
 #pragma once
 // The receive box (编辑框4) as the receive monitor fills it. Text is gathered
-// and put into the box with one insert a frame (16 ms), so a busy bus does
-// not lay the box out byte by byte; what the box holds after flush() is the
+// and put into the box with one insert every 50 ms, so a busy bus does not
+// lay the box out byte by byte; what the box holds after flush() is the
 // same as appending piece by piece. Clearing, typing or pasting into the box
 // and flush() bring it up to date first.
 //

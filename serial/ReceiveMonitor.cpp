@@ -10,6 +10,7 @@
 #include "GbkCodec.h"
 #include "HexCodec.h"
 #include "PanelInfoReply.h"
+#include "SerialPortObject.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ ReceiveMonitor::ReceiveMonitor(QPlainTextEdit* receiveBox, QComboBox* keyModeLis
     }
 }
 
+void ReceiveMonitor::listenTo(SerialPortObject& port) {
+    port_ = &port;
+    connect(&port, &SerialPortObject::received, this, &ReceiveMonitor::receive);
+}
+
 void ReceiveMonitor::receive(const QByteArray& bytes, ArrivalTime arrival) {
     if (bytes.isEmpty()) return;
     if (inBurst_ && arrival >= burstEnd_) endBurst();
@@ -52,6 +58,9 @@ void ReceiveMonitor::receiveByte(int value) {
 }
 
 void ReceiveMonitor::closeBurst() {
+    // Bytes that arrived before the tick and wait to be handed over belong
+    // to this burst, or end it themselves when they came after its end.
+    if (port_) port_->deliverReceived();
     if (!inBurst_) {
         if (burstTimer_) burstTimer_->stop();
         return;

@@ -23,6 +23,7 @@
 
 class QComboBox;
 class QPlainTextEdit;
+class SerialPortObject;
 
 class ReceiveMonitor : public QObject {
     Q_OBJECT
@@ -33,6 +34,10 @@ public:
 
     ReceiveMonitor(QPlainTextEdit* receiveBox, QComboBox* keyModeList, QTimer* burstTimer,
                    QObject* parent = nullptr);
+
+    // Takes the port's reads, and has it hand over those still waiting
+    // before a tick closes a burst.
+    void listenTo(SerialPortObject& port);
 
     // Puts the pending text into the receive box now.
     void flush();
@@ -60,6 +65,7 @@ private:
     ReceiveBox box_;
     QPointer<QComboBox> keyModeList_;
     QPointer<QTimer> burstTimer_;
+    QPointer<SerialPortObject> port_;
 
     bool inBurst_ = false;
     ArrivalTime burstEnd_;

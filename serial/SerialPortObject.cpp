@@ -151,15 +151,19 @@ void SerialPortObject::reportSendLater(bool ok) {
 void SerialPortObject::startReading() {
     const unsigned generation = generation_;
     reader_.start(
-        [this, generation](const QByteArray& bytes, ArrivalTime arrival) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, bytes, arrival] {
-                    if (generation == generation_) emit received(bytes, arrival);
-                },
-                Qt::QueuedConnection);
+        [this] {
+            QMetaObject::invokeMethod(this, [this] { deliverReceived(); }, Qt::QueuedConnection);
         },
         [this, generation] { loseLater(generation); });
+}
+
+void SerialPortObject::deliverReceived() {
+    const unsigned generation = generation_;
+    for (const PortReader::Read& read : reader_.takeReads()) {
+        emit received(read.bytes, read.arrival);
+        // A handler restarted or closed the port: the rest came before.
+        if (generation != generation_) return;
+    }
 }
 
 void SerialPortObject::onError(QSerialPort::SerialPortError error) {
@@ -188,6 +192,10 @@ void SerialPortObject::loseLater(unsigned generation) {
 
 void SerialPortObject::losePort() {
     if (!port_->isOpen()) return;
+    // What the device gave before it failed is still shown.
+    const unsigned generation = generation_;
+    deliverReceived();
+    if (generation != generation_) return;
     closeDevice();
     emit portLost();
 }

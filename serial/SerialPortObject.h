@@ -55,6 +55,11 @@ public:
     // The device path the port number resolves to now (for messages and tests).
     QString devicePath() const;
 
+    // Emits received now for every read taken so far. Reads are otherwise
+    // handed over a few milliseconds late, in batches: whoever closes bursts
+    // by a timer catches up first.
+    void deliverReceived();
+
 signals:
     // One read: its bytes in arrival order and when they reached the tool,
     // which may be well before this thread gets to them.

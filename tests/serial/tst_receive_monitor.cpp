@@ -70,7 +70,7 @@ struct MonitorRig : MonitorWidgets {
     int receivedBytes = 0;
 
     MonitorRig() {
-        QObject::connect(&port, &SerialPortObject::received, &monitor, &ReceiveMonitor::receive);
+        monitor.listenTo(port);
         QObject::connect(&port, &SerialPortObject::received,
                          [this](const QByteArray& bytes) { receivedBytes += bytes.size(); });
         if (folder.publish(pty, 1)) {
