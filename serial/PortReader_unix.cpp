@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,16 @@ namespace {
 constexpr std::size_t kReadSize = 4096;
 // Well inside a burst's 11 ms; a read after a quiet spell is told at once.
 constexpr std::chrono::milliseconds kTellPeriod{4};
+
+// A reader that wakes late stamps late, and on a loaded machine an ordinary
+// thread wakes tens of milliseconds late. The lowest real-time priority is
+// granted where the user may have it (root, an rtprio limit); elsewhere the
+// thread reads at normal priority. It only ever waits, reads and queues.
+void preferPromptWakeUps() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
 
 void closeFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -77,6 +89,7 @@ void PortReader::keep(Read read) {
 }
 
 void PortReader::run(const ReadyHandler& onReady, const LostHandler& onLost) {
+    preferPromptWakeUps();
     std::array<char, kReadSize> buffer{};
     std::array<pollfd, 2> watched{{{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}}};
     ArrivalTime lastTold;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "HexCodec.h"
 
@@ -87,6 +88,7 @@ void ReceiveBox::appendCells(const QByteArray& bytes) {
     const qsizetype skipped = std::max<qsizetype>(0, bytes.size() - kMostCells);
     if (skipped > 0) {
         pending_.clear();
+        boxSuperseded_ = true;
         phase_ = phaseAfter(phase_, skipped * kCellLength);
     }
     startPending();
@@ -195,13 +197,16 @@ void ReceiveBox::flush() {
     inserting_ = true;
     QTextCursor cursor(box_->document());
     cursor.beginEditBlock();
-    const int over = boxChars_ + static_cast<int>(pending_.size()) - kLimit;
-    if (over > 0) {
-        boxChars_ -= dropFromFront(cursor, over);
-        // With all of the box gone the pending text comes first, and the box
-        // must still begin at a cell.
-        if (boxChars_ == 0 && pendingPhase_ != 0) trimPending(pending_.size() - 1);
+    if (std::exchange(boxSuperseded_, false)) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        boxChars_ = 0;
     }
+    const int over = boxChars_ + static_cast<int>(pending_.size()) - kLimit;
+    if (over > 0) boxChars_ -= dropFromFront(cursor, over);
+    // With all of the box gone the pending text comes first, and the box
+    // must still begin at a cell.
+    if (boxChars_ == 0 && pendingPhase_ != 0) trimPending(pending_.size() - 1);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(pending_);
     cursor.endEditBlock();
@@ -216,6 +221,7 @@ void ReceiveBox::flush() {
 void ReceiveBox::clear() {
     // Text still pending was received before the click: it goes too.
     pending_.clear();
+    boxSuperseded_ = false;
     phase_ = 0;
     atLineStart_ = true;
     if (!box_) return;

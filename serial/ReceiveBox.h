@@ -55,6 +55,8 @@ private:
     int phase_ = 0;
     int pendingPhase_ = 0;
     bool atLineStart_ = true;
+    // More arrived at once than the box can show: all it holds goes at the next flush.
+    bool boxSuperseded_ = false;
     // What the box holds in its own count (CR LF as two).
     int boxChars_ = 0;
     bool inserting_ = false;

@@ -172,8 +172,12 @@ StreamResult streamCost(bool full) {
     for (std::size_t i = 0; i < stream.size(); ++i)
         stream[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF);
     std::size_t received = 0;
-    receiver.onRead([&](qsizetype count, Clock::time_point) { received += static_cast<std::size_t>(count); });
     QTimer clearer;
+    // The last clearing comes before the last bytes, which the box must end with.
+    receiver.onRead([&](qsizetype count, Clock::time_point) {
+        received += static_cast<std::size_t>(count);
+        if (received + 100 >= stream.size()) clearer.stop();
+    });
     QObject::connect(&clearer, &QTimer::timeout, [&] { receiver.clear(); });
     if (!full) clearer.start(kClearEveryMs);
     const double cpu = runWithWriter(
@@ -191,11 +195,12 @@ StreamResult streamCost(bool full) {
 
 struct ReplyResult {
     int decoded = 0;
+    int merged = 0;                     // bursts that held more than one reply
     std::vector<double> fromArrivalMs;  // the receiving side's own stamp of the first byte
     std::vector<double> fromWriteMs;    // the bench's write of the first byte
 };
 
-// Replies of four bytes, 30 ms apart, each written at once.
+// Replies of four bytes, at least 30 ms apart, each written at once.
 ReplyResult replies(int count, int busyThreads) {
     Receiver receiver;
     ReplyResult result;
@@ -209,6 +214,7 @@ ReplyResult replies(int count, int busyThreads) {
         const auto now = Clock::now();
         if (!firstArrival.empty()) result.fromArrivalMs.push_back(msSince(firstArrival.back(), now));
         result.fromWriteMs.push_back(msSince(written[closedBytes / 4], now));
+        if (bytes - closedBytes > 4) ++result.merged;
         closedBytes = bytes;
         burstOpen = false;
     });
@@ -230,10 +236,13 @@ ReplyResult replies(int count, int busyThreads) {
     runWithWriter(
         receiver,
         [&](PtyPair& pty) {
-            const auto start = Clock::now();
             for (int i = 0; i < count; ++i) {
-                const auto due = start + i * kReplyGap;
-                sleepFor(std::max(due - Clock::now(), Clock::duration::zero()));
+                // Counted from the previous write, however late this thread
+                // woke for it: no two replies come closer than 30 ms.
+                if (i > 0) {
+                    const auto due = written[static_cast<std::size_t>(i - 1)] + kReplyGap;
+                    while (Clock::now() < due) sleepFor(due - Clock::now());
+                }
                 written[static_cast<std::size_t>(i)] = Clock::now();
                 pty.writeMaster({static_cast<std::uint8_t>(i), 0x77, 0x88,
                                  static_cast<std::uint8_t>(i % 6)});
@@ -245,8 +254,8 @@ ReplyResult replies(int count, int busyThreads) {
 }
 
 void printReplies(const char* label, int count, const ReplyResult& r) {
-    std::printf("%-22s %5d %8d %8.1f %% %10.2f %10.2f %10.2f %10.2f\n", label, count, r.decoded,
-                100.0 * r.decoded / count, bench::percentile(r.fromArrivalMs, 0.5),
+    std::printf("%-22s %5d %8d %8.1f %% %7d %10.2f %10.2f %10.2f %10.2f\n", label, count, r.decoded,
+                100.0 * r.decoded / count, r.merged, bench::percentile(r.fromArrivalMs, 0.5),
                 bench::percentile(r.fromArrivalMs, 0.99), bench::percentile(r.fromWriteMs, 0.5),
                 bench::percentile(r.fromWriteMs, 0.99));
 }
@@ -269,8 +278,8 @@ int main(int argc, char* argv[]) {
 
     std::printf("\nreplies 30 ms apart; burst close delay in ms after the first byte's arrival (as the\n"
                 "receiving side stamped it) and after the bench wrote it\n");
-    std::printf("%-22s %5s %8s %10s %10s %10s %10s %10s\n", "", "sent", "decoded", "fraction",
-                "arr p50", "arr p99", "write p50", "write p99");
+    std::printf("%-22s %5s %8s %10s %7s %10s %10s %10s %10s\n", "", "sent", "decoded", "fraction",
+                "merged", "arr p50", "arr p99", "write p50", "write p99");
     printReplies("idle", 200, replies(200, 0));
     printReplies("two busy threads", loadedReplies, replies(loadedReplies, 2));
     return 0;
