@@ -75,9 +75,8 @@ bool SerialPortObject::start() {
     const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
     const QString opened = device.isEmpty() ? path : device;
     port_->setPortName(opened);
-    // The reader's descriptor comes first: once QSerialPort has set TIOCEXCL
-    // no further opening succeeds. QSerialPort takes the lock file and
-    // TIOCEXCL: a second opener fails.
+    // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
+    // So the reader's own descriptor is opened first; QSerialPort only writes.
     if (!reader_.open(opened) || !port_->open(QIODevice::WriteOnly)) {
         reader_.close();
         port_->clearError();

@@ -90,8 +90,9 @@ private:
     int parityScheme_ = 0;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
 
-    // Counts openings and closings, so that reads the reader thread handed
-    // over for an earlier opening are dropped.
+    // Counts openings and closings, so a delivery loop notices that a handler
+    // restarted or lost the port and drops the rest of the reads it took, and
+    // a failure reported for an earlier opening is ignored.
     unsigned generation_ = 0;
     bool sendPending_ = false;
     QTimer sendDeadline_;
