@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "DataFolder.h"
 #include "PortNumberRule.h"
@@ -158,12 +159,18 @@ void SerialPortObject::startReading() {
 }
 
 void SerialPortObject::deliverReceived() {
-    const unsigned generation = generation_;
-    for (const PortReader::Read& read : reader_.takeReads()) {
+    for (PortReader::Read& read : reader_.takeReads()) taken_.push_back(std::move(read));
+    // Called again from inside a handler (a nested event loop): the reads
+    // taken now come after those still being delivered, and wait for them.
+    if (delivering_) return;
+    delivering_ = true;
+    // A handler that restarts or closes the port drops what is left here.
+    while (!taken_.empty()) {
+        const PortReader::Read read = std::move(taken_.front());
+        taken_.pop_front();
         emit received(read.bytes, read.arrival);
-        // A handler restarted or closed the port: the rest came before.
-        if (generation != generation_) return;
     }
+    delivering_ = false;
 }
 
 void SerialPortObject::onError(QSerialPort::SerialPortError error) {
@@ -206,6 +213,7 @@ void SerialPortObject::closeDevice() {
     if (!port_->isOpen()) return;
     ++generation_;
     reader_.close();
+    taken_.clear();
     port_->close();
     port_->clearError();
 }

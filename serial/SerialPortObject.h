@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 
 #include "ArrivalTime.h"
 #include "HexCodec.h"
@@ -82,6 +83,10 @@ private:
     QSerialPort* port_;
     // Reads on its own thread; the QSerialPort only writes.
     PortReader reader_;
+    // Reads taken from the reader and not yet delivered, oldest first;
+    // closing the device drops them.
+    std::deque<PortReader::Read> taken_;
+    bool delivering_ = false;
     int portNumber_ = 1;
     int baudRate_ = 9600;
     int dataBits_ = 8;
@@ -90,9 +95,8 @@ private:
     int parityScheme_ = 0;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
 
-    // Counts openings and closings, so a delivery loop notices that a handler
-    // restarted or lost the port and drops the rest of the reads it took, and
-    // a failure reported for an earlier opening is ignored.
+    // Counts openings and closings, so that a failure reported for an earlier
+    // opening is ignored.
     unsigned generation_ = 0;
     bool sendPending_ = false;
     QTimer sendDeadline_;

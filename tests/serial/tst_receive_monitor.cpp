@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <thread>
 
 #include "HexText.h"
 #include "PtyPair.h"
@@ -92,8 +93,9 @@ struct MonitorRig : MonitorWidgets {
 
 // Holds the window's thread as a long handler would: nothing is handled meanwhile.
 void busyUntil(const QElapsedTimer& clock, qint64 ms) {
-    while (clock.elapsed() < ms) {
-    }
+    // Yielding leaves the other core's work, and the kernel's delivery of
+    // the written bytes, their turn.
+    while (clock.elapsed() < ms) std::this_thread::yield();
 }
 
 QList<QByteArray> burstBytes(const QSignalSpy& spy) {
@@ -199,6 +201,7 @@ private slots:
     void typingStopsAtTheLimit_data();
     void typingStopsAtTheLimit();
     void busyBusLosesNothing();
+    void nestedLoopInAHandlerKeepsTheOrder();
     void boxScrollsToItsEnd();
 };
 
@@ -569,6 +572,26 @@ void ReceiveMonitorTest::busyBusLosesNothing() {
     QVERIFY(shown.endsWith(QLatin1Char('\n')));
     shown.remove(QLatin1Char('\n'));
     QCOMPARE(shown, expected);
+}
+
+void ReceiveMonitorTest::nestedLoopInAHandlerKeepsTheOrder() {
+    MonitorRig rig;
+    QVERIFY(rig.ready());
+    QByteArray seen;
+    connect(&rig.port, &SerialPortObject::received, this, [&](const QByteArray& bytes) {
+        const bool first = seen.isEmpty();
+        seen += bytes;
+        if (!first) return;
+        // A handler that waits in an event loop of its own while more comes.
+        rig.pty.writeMaster(hexBytes("03"));
+        QEventLoop loop;
+        QTimer::singleShot(40, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    QVERIFY(rig.pty.writeMaster(hexBytes("01")));
+    QVERIFY(rig.pty.writeMaster(hexBytes("02")));
+    QTRY_COMPARE(seen.size(), 3);
+    QCOMPARE(seen, bytesOf("01 02 03"));
 }
 
 void ReceiveMonitorTest::boxScrollsToItsEnd() {
