@@ -16,8 +16,8 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
                              std::function<void(const QString&)> statusLine)
     : port_(new SerialPortObject(&window)),
       sender_(new FrameSender(*port_, &window)),
-      monitor_(new ReceiveMonitor(controls.receiveBox, nullptr,
-                                  controls.settingsLists.keyMode.data(), &burstTimer, &window)),
+      monitor_(new ReceiveMonitor(controls.receiveBox, controls.settingsLists.keyMode.data(),
+                                  &burstTimer, &window)),
       ui_(std::make_unique<WindowCommandUi>(window, *controls.progressBar, *monitor_)),
       runner_(new CommandRunner(*sender_, ui_.get(), &window)) {
     controls.portNumber->setToolTip(portNumberToolTip());

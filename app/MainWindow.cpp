@@ -92,8 +92,7 @@ void MainWindow::buildStatusBar() {
 void MainWindow::wireSignals() {
     const WindowControls& c = controls_;
     BusConnection& bus = *bus_;
-    connect(&bus.port(), &SerialPortObject::byteReceived, &bus.receiveMonitor(),
-            &ReceiveMonitor::receiveByte);
+    bus.receiveMonitor().listenTo(bus.port());
     connect(c.openButton, &QPushButton::clicked, &bus.portLink(), &PortLink::startPort);
     connect(c.clearButton, &QPushButton::clicked, &bus.receiveMonitor(),
             &ReceiveMonitor::clearReceiveBox);

@@ -1,14 +1,14 @@
 #pragma once
-// Shows every received byte as a hex cell in the receive box (编辑框4), gathers
-// a burst's cells in the hidden reply buffer (编辑框3), and when the burst timer
-// (时钟1) ticks, 11 ms after the burst's first byte, closes the line and decodes
-// a panel-information reply into words and the key-mode list (组合框1).
+// Shows every received byte as a hex cell in the receive box (编辑框4) and
+// splits the bytes into bursts by the time they arrived: a burst closes 11 ms
+// after its first byte's arrival, and bytes that arrived later belong to the
+// next burst, however late this thread gets to them. A closed burst ends its
+// line and, when it is a panel-information reply, is decoded into words and
+// the key-mode list (组合框1).
 //
-// Cells are gathered in a pending text and put into the box in one insert a
-// frame (16 ms), so a busy bus does not lay the box out byte by byte; what the
-// box holds after flush() is the same as appending cell by cell. Clearing,
-// typing or pasting into the box and flush() bring it up to date first. The
-// box holds at most 20000 characters, whether received or typed.
+// The burst timer (时钟1) closes a burst when no later byte comes first: it
+// runs for the time left until the burst's end. Every widget may be null;
+// without any, burstClosed still reports every burst.
 
 #include <QByteArray>
 #include <QObject>
@@ -16,23 +16,30 @@
 #include <QString>
 #include <QTimer>
 
-#include <string>
+#include <chrono>
+
+#include "ArrivalTime.h"
+#include "ReceiveBox.h"
 
 class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
+class SerialPortObject;
 
 class ReceiveMonitor : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kBurstPeriodMs = 11;
+    static constexpr std::chrono::milliseconds kBurstPeriod{11};
     // Characters as the box counts them: a line break (CR LF) counts two.
-    static constexpr int kReceiveBoxLimit = 20000;
+    static constexpr int kReceiveBoxLimit = ReceiveBox::kLimit;
 
-    ReceiveMonitor(QPlainTextEdit* receiveBox, QLineEdit* replyBuffer, QComboBox* keyModeList,
-                   QTimer* burstTimer, QObject* parent = nullptr);
+    ReceiveMonitor(QPlainTextEdit* receiveBox, QComboBox* keyModeList, QTimer* burstTimer,
+                   QObject* parent = nullptr);
 
-    // Puts the pending text into the receive box and the reply buffer now.
+    // Takes the port's reads, and has it hand over those still waiting
+    // before a tick closes a burst.
+    void listenTo(SerialPortObject& port);
+
+    // Puts the pending text into the receive box now.
     void flush();
     // A line of the tool's own (a command that did not complete), on a line
     // of its own after what was received before it.
@@ -43,35 +50,24 @@ signals:
     void burstClosed(const QByteArray& bytes);
 
 public slots:
-    // value is the byte, 0..255 (higher bits are ignored).
+    // One read from the port, in arrival order.
+    void receive(const QByteArray& bytes, ArrivalTime arrival);
+    // value is a byte arriving now, 0..255 (higher bits are ignored).
     void receiveByte(int value);
+    // The burst timer's tick.
     void closeBurst();
     void clearReceiveBox();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void appendToBox(const QString& text);
-    void scheduleFlush();
-    void recountBox();
-    void keepTypingInsideLimit(int position, int added);
-    void insertIntoBox(const QString& text);
+    void endBurst();
+    void runBurstTimer();
 
-    QPointer<QPlainTextEdit> receiveBox_;
-    QPointer<QLineEdit> replyBuffer_;
+    ReceiveBox box_;
     QPointer<QComboBox> keyModeList_;
     QPointer<QTimer> burstTimer_;
-    QTimer flushTimer_;
+    QPointer<SerialPortObject> port_;
 
-    QString pendingBoxText_;
-    // The reply buffer's text; the hidden box is brought up to date at flush.
-    std::string burstCells_;
+    bool inBurst_ = false;
+    ArrivalTime burstEnd_;
     QByteArray burstBytes_;
-    // Whether the last text put into the box ended its line.
-    bool atLineStart_ = true;
-    bool replyBufferStale_ = false;
-    // What the box holds in its own count (CR LF as two).
-    int boxChars_ = 0;
-    bool insertingText_ = false;
 };

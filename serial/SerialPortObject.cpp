@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "DataFolder.h"
 #include "PortNumberRule.h"
@@ -27,7 +28,6 @@ bool isParityCode(int scheme) { return scheme >= 0 && scheme < static_cast<int>(
 SerialPortObject::SerialPortObject(QObject* parent)
     : QObject(parent), port_(new QSerialPort(this)) {
     setObjectName(QStringLiteral("端口1"));
-    connect(port_, &QSerialPort::readyRead, this, &SerialPortObject::deliverReceived);
     connect(port_, &QSerialPort::errorOccurred, this, &SerialPortObject::onError);
     connect(port_, &QSerialPort::bytesWritten, this, &SerialPortObject::bytesWritten);
     sendDeadline_.setSingleShot(true);
@@ -74,9 +74,12 @@ bool SerialPortObject::start() {
     const QString path = devicePath();
     const QFileInfo link(path);
     const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
-    port_->setPortName(device.isEmpty() ? path : device);
+    const QString opened = device.isEmpty() ? path : device;
+    port_->setPortName(opened);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
-    if (!port_->open(QIODevice::ReadWrite)) {
+    // So the reader's own descriptor is opened first; QSerialPort only writes.
+    if (!reader_.open(opened) || !port_->open(QIODevice::WriteOnly)) {
+        reader_.close();
         port_->clearError();
         return false;
     }
@@ -90,6 +93,7 @@ bool SerialPortObject::start() {
     port_->setRequestToSend(true);
     port_->clear(QSerialPort::AllDirections);
     port_->clearError();
+    startReading();
     return true;
 }
 
@@ -145,38 +149,60 @@ void SerialPortObject::reportSendLater(bool ok) {
         this, [this, ok] { emit sendFinished(ok); }, Qt::QueuedConnection);
 }
 
-void SerialPortObject::deliverReceived() {
-    if (!port_->isOpen()) return;
-    const QByteArray data = port_->readAll();
+void SerialPortObject::startReading() {
     const unsigned generation = generation_;
-    for (char byte : data) {
-        emit byteReceived(static_cast<unsigned char>(byte));
-        if (generation != generation_) return;
+    reader_.start(
+        [this] {
+            QMetaObject::invokeMethod(this, [this] { deliverReceived(); }, Qt::QueuedConnection);
+        },
+        [this, generation] { loseLater(generation); });
+}
+
+void SerialPortObject::deliverReceived() {
+    for (PortReader::Read& read : reader_.takeReads()) taken_.push_back(std::move(read));
+    // Called again from inside a handler (a nested event loop): the reads
+    // taken now come after those still being delivered, and wait for them.
+    if (delivering_) return;
+    delivering_ = true;
+    // A handler that restarts or closes the port drops what is left here.
+    while (!taken_.empty()) {
+        const PortReader::Read read = std::move(taken_.front());
+        taken_.pop_front();
+        emit received(read.bytes, read.arrival);
     }
+    delivering_ = false;
 }
 
 void SerialPortObject::onError(QSerialPort::SerialPortError error) {
-    // A read that fails leaves the device readable-with-error, and Qt would
-    // report it again on every turn of the event loop: the port is gone.
+    // A device that fails reports it again on every turn of the event loop:
+    // the port is gone.
     const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
     if (lost && port_->isOpen() && !losing_) {
         losing_ = true;
-        // Closing inside Qt's own read notification would pull the buffer
-        // from under it; close from the event loop.
-        const unsigned generation = generation_;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == generation_) losePort();
-            },
-            Qt::QueuedConnection);
+        // Closing inside Qt's own notification would pull the device from
+        // under it; close from the event loop.
+        loseLater(generation_);
     } else if (error == QSerialPort::WriteError) {
         finishSend(false);
     }
 }
 
+// Safe from the reader's thread: only the window's thread compares generations.
+void SerialPortObject::loseLater(unsigned generation) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == generation_) losePort();
+        },
+        Qt::QueuedConnection);
+}
+
 void SerialPortObject::losePort() {
     if (!port_->isOpen()) return;
+    // What the device gave before it failed is still shown.
+    const unsigned generation = generation_;
+    deliverReceived();
+    if (generation != generation_) return;
     closeDevice();
     emit portLost();
 }
@@ -186,6 +212,8 @@ void SerialPortObject::closeDevice() {
     finishSend(false);
     if (!port_->isOpen()) return;
     ++generation_;
+    reader_.close();
+    taken_.clear();
     port_->close();
     port_->clearError();
 }

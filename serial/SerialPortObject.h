@@ -1,16 +1,19 @@
 #pragma once
 // The serial port object 端口1: the line settings the window gives it, a start
 // that (re)opens the device with exclusive access, an asynchronous send with a
-// time-out, and one byteReceived per received byte on the owning thread, in
-// arrival order.
+// time-out, and every read from the device delivered on the owning thread, in
+// arrival order, with the time it arrived.
 
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 
+#include "ArrivalTime.h"
 #include "HexCodec.h"
+#include "PortReader.h"
 
 class SerialPortObject : public QObject {
     Q_OBJECT
@@ -53,16 +56,24 @@ public:
     // The device path the port number resolves to now (for messages and tests).
     QString devicePath() const;
 
+    // Emits received now for every read taken so far. Reads are otherwise
+    // handed over a few milliseconds late, in batches: whoever closes bursts
+    // by a timer catches up first.
+    void deliverReceived();
+
 signals:
-    void byteReceived(int value);
+    // One read: its bytes in arrival order and when they reached the tool,
+    // which may be well before this thread gets to them.
+    void received(const QByteArray& bytes, ArrivalTime arrival);
     void sendFinished(bool ok);
     // The open port failed (adapter pulled, pty master closed); it is closed now.
     void portLost();
 
 private:
-    void deliverReceived();
+    void startReading();
     void onError(QSerialPort::SerialPortError error);
     void closeDevice();
+    void loseLater(unsigned generation);
     void losePort();
     bool applySettings();
     void bytesWritten();
@@ -70,6 +81,12 @@ private:
     void reportSendLater(bool ok);
 
     QSerialPort* port_;
+    // Reads on its own thread; the QSerialPort only writes.
+    PortReader reader_;
+    // Reads taken from the reader and not yet delivered, oldest first;
+    // closing the device drops them.
+    std::deque<PortReader::Read> taken_;
+    bool delivering_ = false;
     int portNumber_ = 1;
     int baudRate_ = 9600;
     int dataBits_ = 8;
@@ -78,8 +95,8 @@ private:
     int parityScheme_ = 0;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
 
-    // Counts openings and closings, so a delivery loop notices that a handler
-    // restarted or lost the port and drops the rest of its bytes.
+    // Counts openings and closings, so that a failure reported for an earlier
+    // opening is ignored.
     unsigned generation_ = 0;
     bool sendPending_ = false;
     QTimer sendDeadline_;

@@ -1,282 +1,286 @@
-// Streams bytes through a pty at the pace of 115200 baud into the real receive
-// monitor and prints what arrived against what was sent, the CPU it cost, the
-// burst-close delay and how late the event loop ran. The same stream into a
-// cell-by-cell appender shows what the pending-text approach saves.
+// Streams bytes through a pty into the real receive monitor and prints what
+// it cost and how bursts were split:
+//  - CPU per 10 kB at the pace of 115200 baud while the box grows (cleared
+//    every 0.5 s, as a user reading it would) and once it is at its bound;
+//  - panel replies 30 ms apart, idle and with both cores loaded by two busy
+//    threads of the bench's own: how many were decoded, and how long after
+//    their first byte the bursts closed.
+// The CPU counted is the whole process's but the writer's (the receiving side
+// may read on a thread of its own).
 //
-// bench_receive [bytes]   (default 40000, about 3.5 s of traffic)
+// bench_receive [replies]   (default 1000 under load; 200 idle)
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "DataFolder.h"
-#include "HexCodec.h"
-#include "PanelInfoReply.h"
 #include "PtyPair.h"
 #include "ReceiveMonitor.h"
 #include "SerialPortObject.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr double kBytesPerSecond = 115200.0 / 10.0;  // 8N1: ten bits a byte
-constexpr int kHarvestMs = 250;                      // well before the box's cap
+constexpr int kStreamBytes = 40000;                  // about 3.5 s of traffic
+constexpr int kClearEveryMs = 500;
+constexpr auto kReplyGap = std::chrono::milliseconds{30};
 
-double threadCpuSeconds() { return bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) / 1e3; }
+double msSince(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
-void sleepMs(double ms) {
-    const auto ns = static_cast<long>(ms * 1e6);
-    timespec ts{ns / 1000000000L, ns % 1000000000L};
+void sleepFor(std::chrono::nanoseconds span) {
+    const auto ns = span.count();
+    timespec ts{static_cast<time_t>(ns / 1000000000L), static_cast<long>(ns % 1000000000L)};
     nanosleep(&ts, nullptr);
 }
 
 // Writes the bytes at the line's pace: what is due every millisecond.
 void streamPaced(PtyPair& pty, const std::vector<std::uint8_t>& bytes) {
-    QElapsedTimer clock;
-    clock.start();
+    const auto start = Clock::now();
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const auto due = std::min(
-            bytes.size(), static_cast<std::size_t>(clock.nsecsElapsed() / 1e9 * kBytesPerSecond));
+        const auto due = std::min(bytes.size(), static_cast<std::size_t>(
+                                                    msSince(start, Clock::now()) / 1e3 * kBytesPerSecond));
         if (due > sent) {
             pty.writeMaster(
                 {bytes.begin() + static_cast<long>(sent), bytes.begin() + static_cast<long>(due)});
             sent = due;
         }
-        sleepMs(1);
+        sleepFor(std::chrono::milliseconds{1});
     }
 }
 
-// The obvious way: every cell laid out in the box as it comes.
-class CellByCellMonitor : public QObject {
+// Two threads that keep both cores busy for as long as they live.
+class CoreLoad {
 public:
-    CellByCellMonitor(QPlainTextEdit& box, QLineEdit& reply, QTimer& timer)
-        : box_(box), reply_(reply), timer_(timer) {
-        timer_.setTimerType(Qt::PreciseTimer);
-        connect(&timer_, &QTimer::timeout, this, &CellByCellMonitor::closeBurst);
-    }
-    void receiveByte(int value) {
-        const auto cell = QString::fromStdString(
-            protocol::HexCodec::byteToHexCell(static_cast<std::uint8_t>(value)));
-        append(cell);
-        reply_.setText(reply_.text() + cell);
-        if (!timer_.isActive() || timer_.interval() != 11) timer_.start(11);
-    }
-    void closeBurst() {
-        append(QStringLiteral("\r\n"));
-        if (auto r = protocol::decodePanelInfoReply(reply_.text().toStdString())) {
-            append(QStringLiteral("面板地址为：") + QString::fromStdString(r->address) +
-                   QStringLiteral("\r\n\r\n"));
+    explicit CoreLoad(int threads) {
+        for (int i = 0; i < threads; ++i) {
+            threads_.emplace_back([this] {
+                volatile unsigned spin = 0;
+                while (!stop_) spin = spin + 1;
+            });
         }
-        reply_.clear();
-        timer_.stop();
+    }
+    ~CoreLoad() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
     }
 
 private:
-    void append(const QString& text) {
-        QTextCursor cursor = box_.textCursor();
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text);
-        box_.setTextCursor(cursor);
-        box_.ensureCursorVisible();
-    }
-    QPlainTextEdit& box_;
-    QLineEdit& reply_;
-    QTimer& timer_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
 };
 
-struct Result {
-    std::size_t shown = 0;
-    std::size_t inBursts = 0;
-    std::size_t mismatches = 0;
-    int decodedReplies = 0;
-    double cpuSeconds = 0;
-    std::vector<double> burstDelaysMs;
-    std::vector<double> latenessMs;
-};
-
-// One run: a fresh pty, port and widgets; `writer` runs on its own thread.
-Result run(bool cellByCell, const std::vector<std::uint8_t>& expected,
-           const std::function<void(PtyPair&)>& writer) {
+// The receiving side as the window has it: a port on the pty's slave, the
+// monitor and its widgets. `onRead` sees every read after the monitor did.
+struct Receiver {
     QTemporaryDir dir;
-    DataFolder::setProgramFolderOverride(dir.path());
-    QDir(dir.path()).mkpath(QStringLiteral("ports"));
     PtyPair pty;
-    pty.publishAs(DataFolder::portsPath().toStdString() + "/COM1");
     QPlainTextEdit box;
-    QLineEdit reply;
     QComboBox modes;
     QTimer burstTimer;
-    box.resize(488, 129);
-    box.show();
-    modes.addItems({"0", "1", "2", "3", "4", "5"});
     SerialPortObject port;
-    port.setBaudRate(115200);
-    Result result;
-    if (!port.start()) {
-        std::fprintf(stderr, "cannot open the pty\n");
-        return result;
+    std::unique_ptr<ReceiveMonitor> monitor;
+
+    Receiver() {
+        DataFolder::setProgramFolderOverride(dir.path());
+        QDir(dir.path()).mkpath(QStringLiteral("ports"));
+        pty.publishAs(DataFolder::portsPath().toStdString() + "/COM1");
+        box.resize(488, 129);
+        box.show();
+        modes.addItems({"0", "1", "2", "3", "4", "5"});
+        monitor = std::make_unique<ReceiveMonitor>(&box, &modes, &burstTimer);
+        monitor->listenTo(port);
+        port.setBaudRate(115200);
     }
+    ~Receiver() { DataFolder::setProgramFolderOverride(QString()); }
 
-    // Every byte delivered before a tick belongs to that tick's burst, which
-    // is what the decoding sees.
-    QElapsedTimer clock;
-    clock.start();
-    bool inBurst = false;
-    qint64 burstStartNs = 0;
-    std::size_t burstBytes = 0;
-    ReceiveMonitor* monitor = nullptr;
-    QObject::connect(&burstTimer, &QTimer::timeout, [&] {
-        result.inBursts += burstBytes;
-        burstBytes = 0;
-        result.burstDelaysMs.push_back(static_cast<double>(clock.nsecsElapsed() - burstStartNs) /
-                                       1e6);
-        inBurst = false;
-    });
-    std::unique_ptr<ReceiveMonitor> fast;
-    std::unique_ptr<CellByCellMonitor> slow;
-    if (cellByCell) {
-        slow = std::make_unique<CellByCellMonitor>(box, reply, burstTimer);
-        QObject::connect(&port, &SerialPortObject::byteReceived, slow.get(),
-                         &CellByCellMonitor::receiveByte);
-    } else {
-        fast = std::make_unique<ReceiveMonitor>(&box, &reply, &modes, &burstTimer);
-        monitor = fast.get();
-        QObject::connect(&port, &SerialPortObject::byteReceived, fast.get(),
-                         &ReceiveMonitor::receiveByte);
+    void onRead(const std::function<void(qsizetype count, Clock::time_point arrival)>& handler) {
+        QObject::connect(&port, &SerialPortObject::received,
+                         [handler](const QByteArray& bytes, ArrivalTime arrival) {
+                             handler(bytes.size(), arrival);
+                         });
     }
-    std::size_t received = 0;
-    QObject::connect(&port, &SerialPortObject::byteReceived, [&] {
-        ++received;
-        ++burstBytes;
-        if (!inBurst) {
-            inBurst = true;
-            burstStartNs = clock.nsecsElapsed();
-        }
-    });
+    void onBurstClosed(const std::function<void()>& handler) {
+        QObject::connect(monitor.get(), &ReceiveMonitor::burstClosed, handler);
+    }
+    void clear() { monitor->clearReceiveBox(); }
+};
 
-    // Reads the box like a user who clears it now and then.
-    auto harvest = [&] {
-        if (monitor) monitor->flush();
-        const QStringList lines = box.toPlainText().split(QLatin1Char('\n'));
-        for (const QString& line : lines) {
-            if (line.startsWith(QStringLiteral("面板地址为："))) ++result.decodedReplies;
-            for (const QString& cell : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                bool ok = false;
-                const int value = cell.toInt(&ok, 16);
-                if (!ok || cell.size() != 2) continue;
-                if (result.shown >= expected.size() || expected[result.shown] != value)
-                    ++result.mismatches;
-                ++result.shown;
-            }
-        }
-        if (monitor) {
-            monitor->clearReceiveBox();
-        } else {
-            box.clear();
-        }
-    };
-    QTimer harvester;
-    QObject::connect(&harvester, &QTimer::timeout, harvest);
-    harvester.start(kHarvestMs);
-
-    // A 5 ms tick stands for the user's clicks: how late does it come?
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    qint64 lastProbeNs = clock.nsecsElapsed();
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        result.latenessMs.push_back(
-            std::max(0.0, static_cast<double>(now - lastProbeNs) / 1e6 - 5.0));
-        lastProbeNs = now;
-    });
-    probe.start(5);
-
+// Runs the event loop until `writer`, on a thread of its own, is done and
+// `settled` holds; returns the CPU seconds the process spent meanwhile but
+// for the writer's.
+double runWithWriter(Receiver& receiver, const std::function<void(PtyPair&)>& writer,
+                     const std::function<bool()>& settled) {
     std::atomic<bool> writerDone{false};
-    const double cpuBefore = threadCpuSeconds();
+    std::atomic<double> writerCpuMs{0};
+    const double cpuBefore = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     std::thread thread([&] {
-        writer(pty);
+        const double before = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        writer(receiver.pty);
+        writerCpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) - before;
         writerDone = true;
     });
     QEventLoop loop;
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (writerDone && received >= expected.size() && !burstTimer.isActive()) loop.quit();
+        if (writerDone && settled()) loop.quit();
     });
     done.start(20);
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(180000, &loop, &QEventLoop::quit);
     loop.exec();
-    result.cpuSeconds = threadCpuSeconds() - cpuBefore;
+    const double cpuMs = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - writerCpuMs;
     thread.join();
-    harvest();
-    DataFolder::setProgramFolderOverride(QString());
+    return cpuMs / 1e3;
+}
+
+struct StreamResult {
+    double cpuPer10k = 0;
+    bool complete = false;  // every byte received, and the box ends with the last ones
+};
+
+// A continuous stream; the box cleared every 0.5 s, or kept at its bound.
+StreamResult streamCost(bool full) {
+    Receiver receiver;
+    StreamResult result;
+    if (!receiver.port.start()) return result;
+    if (full) {
+        // Lines as a busy bus leaves them: 42 cells and a line break, 128 characters.
+        const QString line = QStringLiteral("5A ").repeated(42) + QLatin1Char('\n');
+        receiver.box.setPlainText(line.repeated(ReceiveMonitor::kReceiveBoxLimit / 128));
+    }
+    std::vector<std::uint8_t> stream(kStreamBytes);
+    for (std::size_t i = 0; i < stream.size(); ++i)
+        stream[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF);
+    std::size_t received = 0;
+    QTimer clearer;
+    // The last clearing comes before the last bytes, which the box must end with.
+    receiver.onRead([&](qsizetype count, Clock::time_point) {
+        received += static_cast<std::size_t>(count);
+        if (received + 100 >= stream.size()) clearer.stop();
+    });
+    QObject::connect(&clearer, &QTimer::timeout, [&] { receiver.clear(); });
+    if (!full) clearer.start(kClearEveryMs);
+    const double cpu = runWithWriter(
+        receiver, [&](PtyPair& pty) { streamPaced(pty, stream); },
+        [&] { return received >= stream.size() && !receiver.burstTimer.isActive(); });
+    receiver.monitor->flush();
+    result.cpuPer10k = cpu / (static_cast<double>(stream.size()) / 10000.0);
+    QString last = receiver.box.toPlainText().right(32).remove(QLatin1Char('\n'));
+    QString expected;
+    for (std::size_t i = stream.size() - 8; i < stream.size(); ++i)
+        expected += QStringLiteral("%1 ").arg(stream[i], 2, 16, QLatin1Char('0')).toUpper();
+    result.complete = received == stream.size() && last.endsWith(expected);
     return result;
+}
+
+struct ReplyResult {
+    int decoded = 0;
+    int merged = 0;                     // bursts that held more than one reply
+    std::vector<double> fromArrivalMs;  // the receiving side's own stamp of the first byte
+    std::vector<double> fromWriteMs;    // the bench's write of the first byte
+};
+
+// Replies of four bytes, at least 30 ms apart, each written at once.
+ReplyResult replies(int count, int busyThreads) {
+    Receiver receiver;
+    ReplyResult result;
+    if (!receiver.port.start()) return result;
+    std::vector<Clock::time_point> written(static_cast<std::size_t>(count));
+    std::vector<Clock::time_point> firstArrival;
+    std::size_t bytes = 0;
+    std::size_t closedBytes = 0;
+    bool burstOpen = false;
+    receiver.onBurstClosed([&] {
+        const auto now = Clock::now();
+        if (!firstArrival.empty()) result.fromArrivalMs.push_back(msSince(firstArrival.back(), now));
+        result.fromWriteMs.push_back(msSince(written[closedBytes / 4], now));
+        if (bytes - closedBytes > 4) ++result.merged;
+        closedBytes = bytes;
+        burstOpen = false;
+    });
+    receiver.onRead([&](qsizetype n, Clock::time_point arrival) {
+        if (!burstOpen) firstArrival.push_back(arrival);
+        burstOpen = true;
+        bytes += static_cast<std::size_t>(n);
+    });
+    auto harvest = [&] {
+        receiver.monitor->flush();
+        for (const QString& line : receiver.box.toPlainText().split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("面板地址为："))) ++result.decoded;
+        receiver.clear();
+    };
+    QTimer harvester;
+    QObject::connect(&harvester, &QTimer::timeout, harvest);
+    harvester.start(250);
+    const CoreLoad load(busyThreads);
+    runWithWriter(
+        receiver,
+        [&](PtyPair& pty) {
+            for (int i = 0; i < count; ++i) {
+                // Counted from the previous write, however late this thread
+                // woke for it: no two replies come closer than 30 ms.
+                if (i > 0) {
+                    const auto due = written[static_cast<std::size_t>(i - 1)] + kReplyGap;
+                    while (Clock::now() < due) sleepFor(due - Clock::now());
+                }
+                written[static_cast<std::size_t>(i)] = Clock::now();
+                pty.writeMaster({static_cast<std::uint8_t>(i), 0x77, 0x88,
+                                 static_cast<std::uint8_t>(i % 6)});
+            }
+        },
+        [&] { return bytes >= static_cast<std::size_t>(count) * 4 && !burstOpen; });
+    harvest();
+    return result;
+}
+
+void printReplies(const char* label, int count, const ReplyResult& r) {
+    std::printf("%-22s %5d %8d %8.1f %% %7d %10.2f %10.2f %10.2f %10.2f\n", label, count, r.decoded,
+                100.0 * r.decoded / count, r.merged, bench::percentile(r.fromArrivalMs, 0.5),
+                bench::percentile(r.fromArrivalMs, 0.99), bench::percentile(r.fromWriteMs, 0.5),
+                bench::percentile(r.fromWriteMs, 0.99));
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     bench::BenchApplication app(argc, argv);
-    const std::size_t count = argc > 1 ? std::stoul(argv[1]) : 40000;
+    const int loadedReplies = argc > 1 ? std::stoi(argv[1]) : 1000;
 
-    std::vector<std::uint8_t> stream(count);
-    for (std::size_t i = 0; i < count; ++i)
-        stream[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF);
-
-    std::printf("continuous stream: %zu bytes at 115200 baud (%.1f s)\n", count,
-                static_cast<double>(count) / kBytesPerSecond);
-    std::printf("%-16s %9s %9s %9s %10s %12s %12s %12s\n", "monitor", "sent", "shown", "in bursts",
-                "misplaced", "CPU s/10k B", "burst med ms", "burst p99 ms");
-    double cpuPer10k[2] = {0, 0};
-    for (bool cellByCell : {false, true}) {
-        // The cell-by-cell appender falls behind so far that a shorter stream will do.
-        const std::vector<std::uint8_t> part(
-            stream.begin(),
-            stream.begin() +
-                static_cast<long>(cellByCell ? std::min<std::size_t>(count, 8000) : count));
-        const Result r = run(cellByCell, part, [&part](PtyPair& pty) { streamPaced(pty, part); });
-        cpuPer10k[cellByCell] = r.cpuSeconds / (static_cast<double>(part.size()) / 10000.0);
-        std::printf("%-16s %9zu %9zu %9zu %10zu %12.4f %12.2f %12.2f\n",
-                    cellByCell ? "cell by cell" : "ReceiveMonitor", part.size(), r.shown,
-                    r.inBursts, r.mismatches, cpuPer10k[cellByCell],
-                    bench::percentile(r.burstDelaysMs, 0.5), bench::percentile(r.burstDelaysMs, 0.99));
-        std::printf(
-            "%-16s event loop lateness (5 ms tick): median %.2f ms, p99 %.2f ms, max %.2f ms\n", "",
-            bench::percentile(r.latenessMs, 0.5), bench::percentile(r.latenessMs, 0.99),
-            bench::percentile(r.latenessMs, 1.0));
+    std::printf("CPU per 10 kB at 115200 baud, %d bytes (before: 0.0415 s growing, 0.0047 s behind a full box)\n",
+                kStreamBytes);
+    for (bool full : {false, true}) {
+        const StreamResult r = streamCost(full);
+        std::printf("  %-34s %8.4f s  ratio to 0.0415 s: %.2f  %s\n",
+                    full ? "box at its bound, scrolling" : "box growing, cleared every 0.5 s",
+                    r.cpuPer10k, r.cpuPer10k / 0.0415,
+                    r.complete ? "box ends with the last bytes" : "BOX DOES NOT END WITH THE LAST BYTES");
     }
-    std::printf("CPU ratio cell by cell / ReceiveMonitor: %.1f\n\n", cpuPer10k[1] / cpuPer10k[0]);
 
-    // Panel replies with silence between them: each must be decoded.
-    constexpr int kReplies = 100;
-    std::vector<std::uint8_t> replies;
-    for (int i = 0; i < kReplies; ++i) {
-        replies.insert(replies.end(), {static_cast<std::uint8_t>(i), 0x77, 0x88,
-                                       static_cast<std::uint8_t>(i % 6)});
-    }
-    const Result r = run(false, replies, [&replies](PtyPair& pty) {
-        for (std::size_t i = 0; i < replies.size(); i += 4) {
-            pty.writeMaster({replies.begin() + static_cast<long>(i),
-                             replies.begin() + static_cast<long>(i + 4)});
-            sleepMs(30);
-        }
-    });
-    std::printf("replies 30 ms apart: %d sent, %d decoded, %zu of %zu bytes shown, %zu misplaced\n",
-                kReplies, r.decodedReplies, r.shown, replies.size(), r.mismatches);
-    std::printf("burst close after first byte: median %.2f ms, p99 %.2f ms (period 11 ms)\n",
-                bench::percentile(r.burstDelaysMs, 0.5), bench::percentile(r.burstDelaysMs, 0.99));
+    std::printf("\nreplies 30 ms apart; burst close delay in ms after the first byte's arrival (as the\n"
+                "receiving side stamped it) and after the bench wrote it\n");
+    std::printf("%-22s %5s %8s %10s %7s %10s %10s %10s %10s\n", "", "sent", "decoded", "fraction",
+                "merged", "arr p50", "arr p99", "write p50", "write p99");
+    printReplies("idle", 200, replies(200, 0));
+    printReplies("two busy threads", loadedReplies, replies(loadedReplies, 2));
     return 0;
 }

@@ -243,10 +243,10 @@ void PortLinkTest::secondStartReopens() {
     other.setPortNumber(3);
     QVERIFY(other.start());
 
-    QSignalSpy received(&port, &SerialPortObject::byteReceived);
+    QSignalSpy received(&port, &SerialPortObject::received);
     QVERIFY(second.writeMaster(hexBytes("5A")));
     QTRY_COMPARE(received.count(), 1);
-    QCOMPARE(received.at(0).at(0).toInt(), 0x5A);
+    QCOMPARE(received.at(0).at(0).toByteArray(), QByteArray("\x5A"));
 }
 
 void PortLinkTest::startFails_data() {
@@ -387,8 +387,8 @@ void PortLinkTest::receivedBytesKeepTheirOrder() {
     for (int i = 0; i < 10000; ++i)
         sent.push_back(static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF));
     std::vector<std::uint8_t> received;
-    connect(&rig.port, &SerialPortObject::byteReceived, this,
-            [&received](int value) { received.push_back(static_cast<std::uint8_t>(value)); });
+    connect(&rig.port, &SerialPortObject::received, this,
+            [&received](const QByteArray& bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); });
     QVERIFY(rig.pty.writeMaster(sent));
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), sent.size(), 10000);
     QVERIFY(received == sent);
@@ -398,17 +398,19 @@ void PortLinkTest::restartInsideAHandlerDropsTheRestOfTheRead() {
     PtyOnCom3 rig;
     QVERIFY(rig.published());
     QVERIFY(rig.port.start());
-    std::vector<int> received;
-    connect(&rig.port, &SerialPortObject::byteReceived, this, [&](int value) {
-        received.push_back(value);
+    QList<QByteArray> received;
+    connect(&rig.port, &SerialPortObject::received, this, [&](const QByteArray& bytes) {
+        received << bytes;
         if (received.size() == 1) QVERIFY(rig.port.start());
     });
-    QVERIFY(rig.pty.writeMaster(hexBytes("01 02 03 04 05")));
-    QTRY_COMPARE(received.size(), std::size_t{1});
+    // Five reads at most, handed over together or not.
+    for (const char* byte : {"01", "02", "03", "04", "05"}) QVERIFY(rig.pty.writeMaster(hexBytes(byte)));
+    QTRY_COMPARE(received.size(), 1);
+    QVERIFY(QByteArray::fromHex("0102030405").startsWith(received.at(0)));
     // Bytes sent after the restart arrive; those of the old opening do not.
     QVERIFY(rig.pty.writeMaster(hexBytes("0A")));
-    QTRY_COMPARE(received.size(), std::size_t{2});
-    QCOMPARE(received, (std::vector<int>{0x01, 0x0A}));
+    QTRY_COMPARE(received.size(), 2);
+    QCOMPARE(received.at(1), QByteArray::fromHex("0A"));
 }
 
 WIDGET_TEST_MAIN(PortLinkTest)
