@@ -71,9 +71,8 @@ int scan(const Options& options) {
     CommandRunner runner(sender, nullptr);
     // Only the burst timer: the monitor has no boxes and no key-mode list here.
     QTimer burstTimer;
-    ReceiveMonitor monitor(nullptr, nullptr, nullptr, &burstTimer);
-    QObject::connect(&port, &SerialPortObject::byteReceived, &monitor,
-                     &ReceiveMonitor::receiveByte);
+    ReceiveMonitor monitor(nullptr, nullptr, &burstTimer);
+    monitor.listenTo(port);
     scan::BusScanCommand busScan(monitor, port);
     const bool showProgress = isatty(STDERR_FILENO);
     if (showProgress) {

@@ -19,7 +19,8 @@ namespace Frames = protocol::FrameCatalogue;
 // A burst that is still open when the window ends closes within one burst
 // period; a bus that keeps babbling gets this many periods and no more.
 constexpr int kMaxWaitsForOpenBurst = 3;
-constexpr std::chrono::milliseconds kOpenBurstWait{ReceiveMonitor::kBurstPeriodMs + 1};
+constexpr std::chrono::milliseconds kOpenBurstWait =
+    ReceiveMonitor::kBurstPeriod + std::chrono::milliseconds(1);
 
 std::string digits(int address) {
     return protocol::BusScan::addressText(static_cast<std::uint8_t>(address));
@@ -30,7 +31,7 @@ std::string digits(int address) {
 BusScanCommand::BusScanCommand(ReceiveMonitor& monitor, SerialPortObject& port, QObject* parent)
     : QObject(parent) {
     connect(&monitor, &ReceiveMonitor::burstClosed, this, &BusScanCommand::burstClosed);
-    connect(&port, &SerialPortObject::byteReceived, this, &BusScanCommand::byteReceived);
+    connect(&port, &SerialPortObject::received, this, &BusScanCommand::received);
 }
 
 QString BusScanCommand::prompt(AddressRange range) {
@@ -116,13 +117,19 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
     emit addressDone(result, static_cast<int>(results_.size()), total_);
 }
 
+// The monitor closes bursts of the bytes the port has read, in their order:
+// what a closed burst held leaves the front of the unclosed bytes, whichever
+// of the two hears of a read first.
 void BusScanCommand::burstClosed(const QByteArray& bytes) {
-    openBurst_.clear();
+    openBurst_.erase(
+        openBurst_.begin(),
+        openBurst_.begin() +
+            std::min<std::size_t>(openBurst_.size(), static_cast<std::size_t>(bytes.size())));
     bursts_.emplace_back(bytes.begin(), bytes.end());
 }
 
-void BusScanCommand::byteReceived(int value) {
-    openBurst_.push_back(static_cast<std::uint8_t>(value));
+void BusScanCommand::received(const QByteArray& bytes) {
+    openBurst_.insert(openBurst_.end(), bytes.begin(), bytes.end());
 }
 
 }  // namespace scan

@@ -35,8 +35,8 @@ struct AddressRange {
 class BusScanCommand : public QObject {
     Q_OBJECT
 public:
-    // Bursts come from the monitor; the port's received bytes tell whether a
-    // burst is still open when the reply window ends.
+    // Bursts come from the monitor; the port's reads tell whether a burst is
+    // still open when the reply window ends.
     BusScanCommand(ReceiveMonitor& monitor, SerialPortObject& port, QObject* parent = nullptr);
 
     // A scan of the range (first <= last, both 01..FE); once it goes on the
@@ -63,7 +63,7 @@ private:
     void beginAddress(int address, command::Flow& flow);
     void finishAddress(int address, command::Flow& flow);
     void burstClosed(const QByteArray& bytes);
-    void byteReceived(int value);
+    void received(const QByteArray& bytes);
 
     std::vector<protocol::BusScan::AddressResult> results_;
     std::vector<protocol::Bytes> bursts_;

@@ -22,8 +22,8 @@ microseconds wireTime(int bytes, int baudRate) {
 }  // namespace
 
 std::chrono::milliseconds replyWindow(int baudRate) {
-    const microseconds burstCloses = wireTime(kReadFrameBytes + 1, baudRate) + kAnswerDelay +
-                                     std::chrono::milliseconds{ReceiveMonitor::kBurstPeriodMs};
+    const microseconds burstCloses =
+        wireTime(kReadFrameBytes + 1, baudRate) + kAnswerDelay + ReceiveMonitor::kBurstPeriod;
     const microseconds pastQuiet = std::max(burstCloses - kReadFrameQuiet, microseconds{0});
     return std::chrono::ceil<std::chrono::milliseconds>(pastQuiet + kWindowMargin);
 }

@@ -9,12 +9,11 @@ ScanRig::ScanRig(std::vector<sim::PanelState> panels, int baudRate)
     : bus_(panels),
       sender_(port_),
       runner_(sender_, nullptr),
-      monitor_(nullptr, nullptr, nullptr, &burstTimer_),
+      monitor_(nullptr, nullptr, &burstTimer_),
       scan_(monitor_, port_) {
     for (auto& p : panels) p.baudRate = baudRate;
     bus_.setPanels(panels);
-    QObject::connect(&port_, &SerialPortObject::byteReceived, &monitor_,
-                     &ReceiveMonitor::receiveByte);
+    monitor_.listenTo(port_);
     QObject::connect(&runner_, &CommandRunner::finished,
                      [this](command::Outcome outcome) { outcome_ = outcome; });
     port_.setPortNumber(kPort);

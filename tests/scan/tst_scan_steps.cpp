@@ -74,15 +74,15 @@ private:
 void ScanStepsTest::init() {
     port_ = std::make_unique<SerialPortObject>();
     burstTimer_ = std::make_unique<QTimer>();
-    monitor_ = std::make_unique<ReceiveMonitor>(nullptr, nullptr, nullptr, burstTimer_.get());
-    connect(port_.get(), &SerialPortObject::byteReceived, monitor_.get(),
-            &ReceiveMonitor::receiveByte);
+    monitor_ = std::make_unique<ReceiveMonitor>(nullptr, nullptr, burstTimer_.get());
+    monitor_->listenTo(*port_);
     scan_ = std::make_unique<scan::BusScanCommand>(*monitor_, *port_);
 }
 
-// As the port hands them over, one signal per byte.
+// As the port hands a read over; it arrived a burst period ago, so the
+// burst can close at once.
 void ScanStepsTest::receive(const QByteArray& bytes) {
-    for (char b : bytes) emit port_->byteReceived(static_cast<unsigned char>(b));
+    emit port_->received(bytes, ArrivalClock::now() - ReceiveMonitor::kBurstPeriod);
 }
 
 void ScanStepsTest::stepsInOrder() {
