@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "CompactComboStyle.h"
 #include "CompactTabStyle.h"
 #include "TabPagePlacement.h"
 
@@ -22,6 +23,34 @@ namespace {
 const QColor kCaptionRed(255, 0, 0);
 const QColor kHelpBackground(236, 236, 236);
 constexpr int kHelpPointSize = 9;
+// The layout's sizes were made for 宋体 at 12 pixels; the window keeps that
+// size whatever the desktop's own font, so every text fits its control.
+constexpr int kWindowPixelSize = 12;
+
+// 宋体 where it exists; on other systems the nearest CJK face installed.
+QFont cjkFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    return font;
+}
+
+// A tab page that gives each list placed on it the window's list style once
+// the list is polished: the learning rows' lists are made after the layout.
+class ListStylingPage : public QWidget {
+public:
+    explicit ListStylingPage(QStyle* lists) : lists_(lists) {}
+
+protected:
+    void childEvent(QChildEvent* event) override {
+        auto* list = event->polished() ? qobject_cast<QComboBox*>(event->child()) : nullptr;
+        if (list && lists_ && list->style() != lists_) list->setStyle(lists_);
+        QWidget::childEvent(event);
+    }
+
+private:
+    QPointer<QStyle> lists_;
+};
 
 // A group box whose caption alone is red: Fusion draws the caption with the
 // window-text colour and the Windows styles with textColor, so both are set
@@ -66,11 +95,8 @@ QWidget* createTextBox(const ControlRow& row, QWidget* parent) {
     return box;
 }
 
-// 宋体 where it exists; on other systems the nearest CJK face installed.
 QFont helpFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    QFont font = cjkFont();
     font.setPointSize(kHelpPointSize);
     return font;
 }
@@ -98,18 +124,19 @@ QWidget* createButton(const ControlRow& row, QWidget* parent) {
     return button;
 }
 
-QWidget* createDropDownList(const ControlRow& row, QWidget* parent) {
+QWidget* createDropDownList(const ControlRow& row, QWidget* parent, QStyle* lists) {
     auto* list = new QComboBox(parent);
+    list->setStyle(lists);
     list->setEditable(false);
     list->addItems(row.items);
     list->setCurrentIndex(row.selected);
     return list;
 }
 
-QWidget* createTabControl(const ControlRow& row, QWidget* parent) {
+QWidget* createTabControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
     auto* tabs = new QTabWidget(parent);
     tabs->setTabPosition(QTabWidget::North);
-    for (const QString& caption : row.items) tabs->addTab(new QWidget, caption);
+    for (const QString& caption : row.items) tabs->addTab(new ListStylingPage(lists), caption);
     // A child of the container created after the tab control, so it is
     // destroyed after the tab control and its tab bar, which use it.
     auto* style = new CompactTabStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -127,7 +154,7 @@ QWidget* createProgressBar(const ControlRow&, QWidget* parent) {
     return bar;
 }
 
-QWidget* createControl(const ControlRow& row, QWidget* parent) {
+QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
     switch (row.kind) {
         case ControlKind::GroupBox:
             return createGroupBox(row, parent);
@@ -144,9 +171,9 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         case ControlKind::CheckBox:
             return new QCheckBox(QString::fromUtf8(row.text), parent);
         case ControlKind::DropDownList:
-            return createDropDownList(row, parent);
+            return createDropDownList(row, parent, lists);
         case ControlKind::TabControl:
-            return createTabControl(row, parent);
+            return createTabControl(row, parent, lists);
         case ControlKind::ProgressBar:
             return createProgressBar(row, parent);
     }
@@ -163,6 +190,10 @@ QWidget* findContainer(QWidget* clientArea, const char* name) {
 }  // namespace
 
 TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout) {
+    QFont font = cjkFont();
+    font.setPixelSize(kWindowPixelSize);
+    clientArea->setFont(font);
+    auto* lists = new CompactComboStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TabPagePlacement* placement = nullptr;
     for (const ControlRow& row : layout) {
         QWidget* container = findContainer(clientArea, row.container);
@@ -170,7 +201,7 @@ TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRo
         QWidget* parent = (tabs && row.page >= 0) ? tabs->widget(row.page) : container;
         if (!parent) qFatal("the tab control has no page %d for %s", row.page, row.name);
 
-        QWidget* control = createControl(row, parent);
+        QWidget* control = createControl(row, parent, lists);
         control->setObjectName(QString::fromUtf8(row.name));
         if (parent != container) {
             if (!placement || placement->parent() != tabs)
@@ -184,5 +215,7 @@ TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRo
             placement = new TabPagePlacement(newTabs);
         }
     }
+    // A child made after every control, so it outlives the lists that use it.
+    lists->setParent(clientArea);
     return placement;
 }

@@ -4,12 +4,14 @@
 #include "GbkCodec.h"
 #include "MainWindow.h"
 #include "ProgramValues.h"
+#include "QtTranslation.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
 // The tool takes no command-line arguments; Qt's own options still apply.
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    installQtTranslation(application);
     if (!Gbk::isAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("信息："),
                               QStringLiteral("本系统缺少GBK编码转换，无法启动。"));

@@ -58,6 +58,7 @@ QString SerialPortObject::devicePath() const {
 
 bool SerialPortObject::start() {
     closeDevice();
+    lastOpenFailure_ = PortOpenFailure();
     if (portNumber_ < 1) return false;
     // Through a ports/ link the device is opened by its own name: the lock
     // file is named after the path opened, and only that name makes the lock
@@ -65,14 +66,21 @@ bool SerialPortObject::start() {
     const QString path = devicePath();
     const QFileInfo link(path);
     const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
-    port_->setPortName(device.isEmpty() ? path : device);
+    const QString opened = device.isEmpty() ? path : device;
+    port_->setPortName(opened);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
     if (!port_->open(QIODevice::ReadWrite)) {
+        lastOpenFailure_ =
+            PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
         port_->clearError();
         return false;
     }
     ++generation_;
     if (!applySettings()) {
+        lastOpenFailure_ =
+            port_->error() == QSerialPort::NoError
+                ? PortOpenFailure::settingsRefused(opened)
+                : PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
         closeDevice();
         return false;
     }
@@ -83,6 +91,8 @@ bool SerialPortObject::start() {
     port_->clearError();
     return true;
 }
+
+void SerialPortObject::stop() { closeDevice(); }
 
 // Each setting the device refuses fails the opening.
 bool SerialPortObject::applySettings() {

@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "HexCodec.h"
+#include "PortOpenFailure.h"
 
 class SerialPortObject : public QObject {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
     // Closes the port if open (bytes not yet delivered are lost), then opens
     // the device for the port number with the current settings.
     bool start();
+    // Why the last start failed (reason None after one that opened).
+    const PortOpenFailure& lastOpenFailure() const { return lastOpenFailure_; }
+    // Closes the port if open and releases the device.
+    void stop();
     // Discards received bytes that wait, writes, and returns once every byte
     // is handed to the driver (false when that fails or takes longer than the
     // time-out; the rest is then dropped).
@@ -68,6 +73,7 @@ private:
     bool parityCheck_ = false;
     int parityScheme_ = 0;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    PortOpenFailure lastOpenFailure_;
 
     // Counts openings and closings, so a delivery loop notices that a handler
     // restarted or lost the port and drops the rest of its bytes.
