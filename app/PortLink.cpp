@@ -30,8 +30,7 @@ PortLink::PortLink(SerialPortObject& port, const Controls& controls, DeviceButto
       startButton_(controls.startButton),
       deviceButtons_(deviceButtons),
       showStatus_(std::move(showStatus)) {
-    connect(&port, &SerialPortObject::portLost, this,
-            [this] { showClosed(closedStatusText()); });
+    connect(&port, &SerialPortObject::portLost, this, [this] { showClosed(closedStatusText()); });
 }
 
 void PortLink::startPort() {

@@ -10,5 +10,5 @@ class QCoreApplication;
 
 // Loads qtbase_zh_CN from the folder (Qt's translations folder) into the
 // application; false, and nothing changed, when it is not there.
-bool installQtTranslation(QCoreApplication& application,
-                          const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+bool installQtTranslation(QCoreApplication& application, const QString& folder = QLibraryInfo::path(
+                                                             QLibraryInfo::TranslationsPath));

@@ -23,8 +23,8 @@ namespace {
 const QColor kCaptionRed(255, 0, 0);
 const QColor kHelpBackground(236, 236, 236);
 constexpr int kHelpPointSize = 9;
-// The layout's sizes were made for 宋体 at 12 pixels; the window keeps that
-// size whatever the desktop's own font, so every text fits its control.
+// The window's text stays 12 pixels high (宋体 at 9 points) whatever the
+// desktop's own font, so every text fits the layout's sizes.
 constexpr int kWindowPixelSize = 12;
 
 // 宋体 where it exists; on other systems the nearest CJK face installed.
@@ -70,7 +70,7 @@ protected:
 QWidget* createGroupBox(const ControlRow& row, QWidget* parent) {
     const QString caption = QString::fromUtf8(row.text);
     auto* box = (row.options & RedCaption) ? new RedCaptionGroupBox(caption, parent)
-                                            : new QGroupBox(caption, parent);
+                                           : new QGroupBox(caption, parent);
     box->setAlignment(Qt::AlignLeft);
     return box;
 }

@@ -129,7 +129,8 @@ void PortWindowTest::startShowsTheOpenPort_data() {
                                     << "9600" << 1 << 9600;
     QTest::newRow("-2 is port 1") << "-2"
                                   << "9600" << 1 << 9600;
-    QTest::newRow("empty rate is 9600") << "3" << "" << 3 << 9600;
+    QTest::newRow("empty rate is 9600") << "3"
+                                        << "" << 3 << 9600;
     QTest::newRow("rate 0 is 9600") << "3"
                                     << "0" << 3 << 9600;
     QTest::newRow("rate without digits is 9600") << "3"

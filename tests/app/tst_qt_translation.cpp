@@ -29,7 +29,8 @@ void QtTranslationTest::confirmationButtonsReadChinese() {
     });
     bool answer = false;
     QVERIFY(steps.run([&answer] {
-        answer = ConfirmationBox::ask(nullptr, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"));
+        answer =
+            ConfirmationBox::ask(nullptr, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"));
     }));
     QVERIFY(answer);
     QCOMPARE(okText.remove(QLatin1Char('&')), QStringLiteral("确定"));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -100,7 +101,8 @@ std::vector<Fit> fitsOf(QWidget* w) {
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         fits.push_back({box->text(), checkBoxRoom(box)});
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
-        for (int i = 0; i < list->count(); ++i) fits.push_back({list->itemText(i), comboRoom(list)});
+        for (int i = 0; i < list->count(); ++i)
+            fits.push_back({list->itemText(i), comboRoom(list)});
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         fits.push_back({group->title(), groupBoxRoom(group)});
     } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
@@ -110,7 +112,8 @@ std::vector<Fit> fitsOf(QWidget* w) {
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         fits.push_back({label->text(), label->contentsRect(), label->alignment()});
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (!edit->isHidden()) fits.push_back({edit->text(), lineEditRoom(edit), edit->alignment()});
+        if (!edit->isHidden())
+            fits.push_back({edit->text(), lineEditRoom(edit), edit->alignment()});
     }
     return fits;
 }
@@ -143,7 +146,10 @@ QStringList cutLines(const QWidget* w, const Fit& fit) {
     }
     const int height = metrics.height() * static_cast<int>(lines.size());
     if (!fit.text.isEmpty() && height > fit.room.height() + metrics.descent()) {
-        cut << QStringLiteral("\"%1\": %2 high in %3").arg(fit.text).arg(height).arg(fit.room.height());
+        cut << QStringLiteral("\"%1\": %2 high in %3")
+                   .arg(fit.text)
+                   .arg(height)
+                   .arg(fit.room.height());
     }
     return cut;
 }
@@ -166,12 +172,29 @@ class TextFitTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void everyTextFitsItsControl_data();
     void everyTextFitsItsControl();
     void statusLineTextsFit_data();
     void statusLineTextsFit();
 };
 
+void TextFitTest::everyTextFitsItsControl_data() {
+    QTest::addColumn<int>("desktopPixelSize");  // 0: Qt's default font
+
+    QTest::newRow("default font") << 0;
+    // A desktop whose own font is 11 points, as some set it.
+    QTest::newRow("large desktop font") << 15;
+}
+
 void TextFitTest::everyTextFitsItsControl() {
+    QFETCH(int, desktopPixelSize);
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+    if (desktopPixelSize > 0) {
+        QFont desktop = before;
+        desktop.setPixelSize(desktopPixelSize);
+        QApplication::setFont(desktop);
+    }
     TestWindow window(TestWindow::Start::Shown);
     QMap<QString, QStringList> cuts;
     int texts = 0;
@@ -191,7 +214,8 @@ void TextFitTest::everyTextFitsItsControl() {
 void TextFitTest::statusLineTextsFit_data() {
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("open") << QStringLiteral("状态：串口号:99,波特率:115200,数据位:8,停止位:3,奇偶效验:假");
+    QTest::newRow("open") << QStringLiteral(
+        "状态：串口号:99,波特率:115200,数据位:8,停止位:3,奇偶效验:假");
     PortOpenFailure failure;
     failure.device = QStringLiteral("/dev/ttyUSB0");
     failure.reason = PortOpenFailure::Reason::NoPermission;

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QSerialPort>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "PortOpenFailure.h"
@@ -207,8 +207,9 @@ void PortOpenFailureTest::statusTextAddsPathAndReason_data() {
                              << closed + QStringLiteral("（/dev/ttyUSB0：参数不被设备接受）");
     QTest::newRow("not a terminal") << Reason::NotSerial << QString()
                                     << closed + QStringLiteral("（/dev/ttyUSB0：不是串口设备）");
-    QTest::newRow("system's message") << Reason::System << QStringLiteral("Input/output error")
-                                      << closed + QStringLiteral("（/dev/ttyUSB0：Input/output error）");
+    QTest::newRow("system's message")
+        << Reason::System << QStringLiteral("Input/output error")
+        << closed + QStringLiteral("（/dev/ttyUSB0：Input/output error）");
 }
 
 void PortOpenFailureTest::statusTextAddsPathAndReason() {

@@ -29,9 +29,9 @@ using WidgetTestRun = std::function<int(int argc, char* argv[])>;
 // Registers the test of a source file; returns how many are registered.
 int registerWidgetTest(const char* sourceFile, WidgetTestRun run);
 
-#define WIDGET_TEST_MAIN(TestClass)                                                  \
-    [[maybe_unused]] static const int registered##TestClass = \
-        registerWidgetTest(__FILE__, [](int argc, char* argv[]) {                    \
-            TestClass test;                                                          \
-            return QTest::qExec(&test, argc, argv);                                  \
+#define WIDGET_TEST_MAIN(TestClass)                               \
+    [[maybe_unused]] static const int registered##TestClass =     \
+        registerWidgetTest(__FILE__, [](int argc, char* argv[]) { \
+            TestClass test;                                       \
+            return QTest::qExec(&test, argc, argv);               \
         });
