@@ -1,7 +1,12 @@
 #include "QtTranslation.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
+
+bool installQtTranslation(QCoreApplication& application) {
+    return installQtTranslation(application, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
 
 bool installQtTranslation(QCoreApplication& application, const QString& folder) {
     auto* translator = new QTranslator(&application);

@@ -3,12 +3,12 @@
 // Chinese, as the rest of the tool. Where Qt's Chinese translation is not
 // installed the program runs with Qt's English texts.
 
-#include <QLibraryInfo>
 #include <QString>
 
 class QCoreApplication;
 
-// Loads qtbase_zh_CN from the folder (Qt's translations folder) into the
-// application; false, and nothing changed, when it is not there.
-bool installQtTranslation(QCoreApplication& application, const QString& folder = QLibraryInfo::path(
-                                                             QLibraryInfo::TranslationsPath));
+// Loads qtbase_zh_CN from Qt's translations folder into the application;
+// false, and nothing changed, when it is not there.
+bool installQtTranslation(QCoreApplication& application);
+// The same from another folder.
+bool installQtTranslation(QCoreApplication& application, const QString& folder);
