@@ -6,6 +6,7 @@
 #include "GbkCodec.h"
 #include "MainWindow.h"
 #include "ProgramValues.h"
+#include "QtTranslation.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication application(argc, argv);
+    installQtTranslation(application);
     if (!Gbk::isAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("信息："),
                               QStringLiteral("本系统缺少GBK编码转换，无法启动。"));
