@@ -1,8 +1,10 @@
 #pragma once
-// The click handler of the port button (按钮1): opens 端口1 with the port
-// number and baud rate typed into the window, and shows whether the port is
-// open in the status line, the button's caption and the device buttons. A
-// port that fails while open (an adapter pulled out) is shown closed, once.
+// The click handler of the port button (按钮1): while the port is closed it
+// opens 端口1 with the port number and baud rate typed into the window, while
+// it is open it closes it. The status line, the button's caption and the
+// device buttons show whether the port is open, and a failed opening says
+// why in the status line. A port that fails while open (an adapter pulled
+// out) is shown closed, once.
 
 #include <QObject>
 #include <QPointer>
@@ -28,14 +30,14 @@ public:
     PortLink(SerialPortObject& port, const Controls& controls, DeviceButtons& deviceButtons,
              StatusLine showStatus, QObject* parent = nullptr);
 
-    // Reads both boxes, then starts the port, and once more if the first start
-    // failed. A start always closes the port first, so a click while the port
-    // is open reopens it with the boxes as they are now.
+    // An open port is closed. Otherwise reads both boxes (an empty or zero
+    // rate is 9600), then starts the port, and once more if the first start
+    // failed.
     void startPort();
 
 private:
     void showOpen();
-    void showClosed();
+    void showClosed(const QString& status);
 
     QPointer<SerialPortObject> port_;
     QPointer<QLineEdit> portNumberBox_;

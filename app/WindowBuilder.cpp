@@ -16,6 +16,7 @@
 
 #include <map>
 
+#include "CompactComboStyle.h"
 #include "CompactTabStyle.h"
 #include "TabPagePlacement.h"
 
@@ -24,6 +25,34 @@ namespace {
 const QColor kCaptionRed(255, 0, 0);
 const QColor kHelpBackground(236, 236, 236);
 constexpr int kHelpPointSize = 9;
+// The window's text stays 12 pixels high (宋体 at 9 points) whatever the
+// desktop's own font, so every text fits the layout's sizes.
+constexpr int kWindowPixelSize = 12;
+
+// 宋体 where it exists; on other systems the nearest CJK face installed.
+QFont cjkFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    return font;
+}
+
+// A tab page that gives each list placed on it the window's list style once
+// the list is polished: the learning rows' lists are made after the layout.
+class ListStylingPage : public QWidget {
+public:
+    explicit ListStylingPage(QStyle* lists) : lists_(lists) {}
+
+protected:
+    void childEvent(QChildEvent* event) override {
+        auto* list = event->polished() ? qobject_cast<QComboBox*>(event->child()) : nullptr;
+        if (list && lists_ && list->style() != lists_) list->setStyle(lists_);
+        QWidget::childEvent(event);
+    }
+
+private:
+    QPointer<QStyle> lists_;
+};
 
 // A group box whose caption alone is red: Fusion draws the caption with the
 // window-text colour and the Windows styles with textColor, so both are set
@@ -43,7 +72,7 @@ protected:
 QWidget* createGroupBox(const ControlRow& row, QWidget* parent) {
     const QString caption = QString::fromUtf8(row.text);
     auto* box = (row.options & RedCaption) ? new RedCaptionGroupBox(caption, parent)
-                                            : new QGroupBox(caption, parent);
+                                           : new QGroupBox(caption, parent);
     box->setAlignment(Qt::AlignLeft);
     return box;
 }
@@ -68,11 +97,8 @@ QWidget* createTextBox(const ControlRow& row, QWidget* parent) {
     return box;
 }
 
-// 宋体 where it exists; on other systems the nearest CJK face installed.
 QFont helpFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    QFont font = cjkFont();
     font.setPointSize(kHelpPointSize);
     return font;
 }
@@ -100,18 +126,19 @@ QWidget* createButton(const ControlRow& row, QWidget* parent) {
     return button;
 }
 
-QWidget* createDropDownList(const ControlRow& row, QWidget* parent) {
+QWidget* createDropDownList(const ControlRow& row, QWidget* parent, QStyle* lists) {
     auto* list = new QComboBox(parent);
+    list->setStyle(lists);
     list->setEditable(false);
     list->addItems(row.items);
     list->setCurrentIndex(row.selected);
     return list;
 }
 
-QWidget* createTabControl(const ControlRow& row, QWidget* parent) {
+QWidget* createTabControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
     auto* tabs = new QTabWidget(parent);
     tabs->setTabPosition(QTabWidget::North);
-    for (const QString& caption : row.items) tabs->addTab(new QWidget, caption);
+    for (const QString& caption : row.items) tabs->addTab(new ListStylingPage(lists), caption);
     // A child of the container created after the tab control, so it is
     // destroyed after the tab control and its tab bar, which use it.
     auto* style = new CompactTabStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -129,7 +156,7 @@ QWidget* createProgressBar(const ControlRow&, QWidget* parent) {
     return bar;
 }
 
-QWidget* createControl(const ControlRow& row, QWidget* parent) {
+QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
     switch (row.kind) {
         case ControlKind::GroupBox:
             return createGroupBox(row, parent);
@@ -146,9 +173,9 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         case ControlKind::CheckBox:
             return new QCheckBox(QString::fromUtf8(row.text), parent);
         case ControlKind::DropDownList:
-            return createDropDownList(row, parent);
+            return createDropDownList(row, parent, lists);
         case ControlKind::TabControl:
-            return createTabControl(row, parent);
+            return createTabControl(row, parent, lists);
         case ControlKind::ProgressBar:
             return createProgressBar(row, parent);
     }
@@ -196,6 +223,10 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
 
 WindowControls buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout) {
     std::map<QString, QWidget*> made;
+    QFont font = cjkFont();
+    font.setPixelSize(kWindowPixelSize);
+    clientArea->setFont(font);
+    auto* lists = new CompactComboStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TabPagePlacement* placement = nullptr;
     for (const ControlRow& row : layout) {
         const auto container = made.find(QString::fromUtf8(row.container));
@@ -206,7 +237,7 @@ WindowControls buildControls(QWidget* clientArea, const std::vector<ControlRow>&
         QWidget* parent = (tabs && row.page >= 0) ? tabs->widget(row.page) : containerWidget;
         if (!parent) qFatal("the tab control has no page %d for %s", row.page, row.name);
 
-        QWidget* control = createControl(row, parent);
+        QWidget* control = createControl(row, parent, lists);
         control->setObjectName(QString::fromUtf8(row.name));
         made.emplace(control->objectName(), control);
         if (parent != containerWidget) {
@@ -221,6 +252,8 @@ WindowControls buildControls(QWidget* clientArea, const std::vector<ControlRow>&
             placement = new TabPagePlacement(newTabs);
         }
     }
+    // A child made after every control, so it outlives the lists that use it.
+    lists->setParent(clientArea);
     WindowControls controls = collectControls(made);
     controls.pagePlacement = placement;
     return controls;

@@ -6,6 +6,7 @@
 #include "GbkCodec.h"
 #include "MainWindow.h"
 #include "ProgramValues.h"
+#include "QtTranslation.h"
 #include "ScanCommandLine.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     }
     if (ScanCommandLine::wantsScan(argc, argv)) return ScanCommandLine::run(argc, argv);
     QApplication application(argc, argv);
+    installQtTranslation(application);
     if (!Gbk::isAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("信息："),
                               QStringLiteral("本系统缺少GBK编码转换，无法启动。"));

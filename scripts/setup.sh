@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the build, the tool and its tests need on Debian 12, then
-# configures and builds into build/. Quiet and quick when all is in place.
+# Installs with apt-get what the build, the tool and its tests need on
+# Debian 12, and nothing when all is in place. Building is scripts/build.sh.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
 # One CJK font only: with several, Qt's choice and the text metrics shift.
 # libx11-dev: the Xvfb test closes the window through Xlib, as a window manager would.
+# qt6-translations-l10n: Qt's own buttons and dialogs in Chinese.
 # desktop-file-utils, appstream, dpkg-dev: the package tests validate the desktop
 # files and build the Debian package (dpkg-shlibdeps finds its dependencies).
-packages=(cmake make g++ qt6-base-dev qt6-serialport-dev libgtest-dev libx11-dev
-          xvfb xauth xdotool fonts-wqy-microhei desktop-file-utils appstream dpkg-dev)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-translations-l10n
+          libgtest-dev libx11-dev xvfb xauth xdotool fonts-wqy-microhei
+          desktop-file-utils appstream dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,7 +18,7 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-    echo "installing: ${missing[*]}"
+    echo "setup: installing ${missing[*]}"
     as_root=()
     if [ "$(id -u)" -ne 0 ]; then
         command -v sudo >/dev/null || { echo "need root or sudo to install ${missing[*]}" >&2; exit 1; }
@@ -29,15 +30,6 @@ if ((${#missing[@]})); then
 fi
 
 # apt-get can exit 0 having installed nothing: check the commands themselves.
-for c in cmake make g++ Xvfb xauth xdotool fc-list; do
+for c in cmake ninja g++ Xvfb xauth xdotool fc-list; do
     command -v "$c" >/dev/null || { echo "setup: $c is still missing" >&2; exit 1; }
 done
-
-mkdir -p build
-if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build build -j"$(nproc)"; } >build/build.log 2>&1; then
-    grep -E -B2 -A8 'error|Error' build/build.log | head -80 >&2
-    echo "setup: the build failed; the whole log is build/build.log" >&2
-    exit 1
-fi
-grep -E 'warning:' build/build.log | sort -u | head -20 || true

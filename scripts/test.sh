@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test. Tests that
-# need an X server start an Xvfb of their own; the others run headless.
+# Installs what is missing, builds everything into build/ and runs every
+# test. Tests that need an X server start an Xvfb of their own; the others
+# run headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-ctest --test-dir build --output-on-failure -j2
+bash scripts/build.sh
+ctest --test-dir build --output-on-failure -j"$(nproc)"

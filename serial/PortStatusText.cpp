@@ -1,5 +1,6 @@
 #include "PortStatusText.h"
 
+#include "PortOpenFailure.h"
 #include "SerialPortObject.h"
 
 QString openStatusText(const SerialPortObject& port) {
@@ -12,3 +13,9 @@ QString openStatusText(const SerialPortObject& port) {
 }
 
 QString closedStatusText() { return QStringLiteral("状态：串口未打开..."); }
+
+QString failedStatusText(const PortOpenFailure& failure) {
+    if (failure.reason == PortOpenFailure::Reason::None) return closedStatusText();
+    return closedStatusText() +
+           QStringLiteral("（%1：%2）").arg(failure.device, failure.reasonText());
+}

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <utility>
 
@@ -67,6 +68,7 @@ QString SerialPortObject::devicePath() const {
 
 bool SerialPortObject::start() {
     closeDevice();
+    lastOpenFailure_ = PortOpenFailure();
     if (portNumber_ < 1) return false;
     // Through a ports/ link the device is opened by its own name: the lock
     // file is named after the path opened, and only that name makes the lock
@@ -78,13 +80,26 @@ bool SerialPortObject::start() {
     port_->setPortName(opened);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
     // So the reader's own descriptor is opened first; QSerialPort only writes.
-    if (!reader_.open(opened) || !port_->open(QIODevice::WriteOnly)) {
+    // Both fail alike (no device, no permission, held elsewhere); what Qt
+    // reports for its opening tells the user why.
+    const bool reading = reader_.open(opened);
+    const QString readError = reading ? QString() : qt_error_string(errno);
+    const bool writing = port_->open(QIODevice::WriteOnly);
+    if (!reading || !writing) {
+        lastOpenFailure_ =
+            writing ? PortOpenFailure::fromPortError(opened, QSerialPort::OpenError, readError)
+                    : PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
+        if (writing) port_->close();
         reader_.close();
         port_->clearError();
         return false;
     }
     ++generation_;
     if (!applySettings()) {
+        lastOpenFailure_ =
+            port_->error() == QSerialPort::NoError
+                ? PortOpenFailure::settingsRefused(opened)
+                : PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
         closeDevice();
         return false;
     }
@@ -96,6 +111,8 @@ bool SerialPortObject::start() {
     startReading();
     return true;
 }
+
+void SerialPortObject::stop() { closeDevice(); }
 
 // Each setting the device refuses fails the opening.
 bool SerialPortObject::applySettings() {

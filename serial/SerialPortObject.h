@@ -13,6 +13,7 @@
 
 #include "ArrivalTime.h"
 #include "HexCodec.h"
+#include "PortOpenFailure.h"
 #include "PortReader.h"
 
 class SerialPortObject : public QObject {
@@ -44,6 +45,10 @@ public:
     // Closes the port if open (bytes not yet delivered are lost), then opens
     // the device for the port number with the current settings.
     bool start();
+    // Why the last start failed (reason None after one that opened).
+    const PortOpenFailure& lastOpenFailure() const { return lastOpenFailure_; }
+    // Closes the port if open and releases the device.
+    void stop();
     // Starts writing the bytes. Exactly one sendFinished follows, never from
     // inside this call: true once every byte is handed to the driver; false
     // when the port is not open, another send is under way, the write fails,
@@ -94,6 +99,7 @@ private:
     bool parityCheck_ = false;
     int parityScheme_ = 0;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    PortOpenFailure lastOpenFailure_;
 
     // Counts openings and closings, so that a failure reported for an earlier
     // opening is ignored.

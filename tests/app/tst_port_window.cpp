@@ -102,8 +102,9 @@ class PortWindowTest : public QObject {
 private slots:
     void startShowsTheOpenPort_data();
     void startShowsTheOpenPort();
-    void secondClickReopens();
-    void portHeldByAnotherOpenerShowsClosed();
+    void clickWhileOpenCloses();
+    void failedOpeningSaysWhy_data();
+    void failedOpeningSaysWhy();
     void portFreedBetweenTheTwoStartsShowsOpen();
     void unplugShowsClosedOnce();
     void repliesAreShownAndDecoded_data();
@@ -128,6 +129,14 @@ void PortWindowTest::startShowsTheOpenPort_data() {
                                     << "9600" << 1 << 9600;
     QTest::newRow("-2 is port 1") << "-2"
                                   << "9600" << 1 << 9600;
+    QTest::newRow("empty rate is 9600") << "3"
+                                        << "" << 3 << 9600;
+    QTest::newRow("rate 0 is 9600") << "3"
+                                    << "0" << 3 << 9600;
+    QTest::newRow("rate without digits is 9600") << "3"
+                                                 << "abc" << 3 << 9600;
+    QTest::newRow("4800 as typed") << "3"
+                                   << "4800" << 3 << 4800;
 }
 
 void PortWindowTest::startShowsTheOpenPort() {
@@ -150,7 +159,7 @@ void PortWindowTest::startShowsTheOpenPort() {
     QCOMPARE(window->busConnection().port().devicePath(), folder.linkPath(port));
 }
 
-void PortWindowTest::secondClickReopens() {
+void PortWindowTest::clickWhileOpenCloses() {
     TestDataFolder folder;
     sim::PanelBus first;
     sim::PanelBus second;
@@ -160,14 +169,22 @@ void PortWindowTest::secondClickReopens() {
 
     window.startPort("3");
     QVERIFY(window.showsOpen());
-    // While the caption reads "关闭" the click opens the port again.
-    window.button("按钮1")->click();
-    QVERIFY(window.showsOpen());
-    QCOMPARE(window->statusText(), openStatus(3, 9600));
     QVERIFY(clickAndAnswer(window, "按钮010", Answer::Ok).box);
     QVERIFY(first.waitForFrames(1, std::chrono::seconds(10)));
 
-    // A new number in the box takes effect on the click; the old port is let go.
+    // While the caption reads "关闭" the click closes the port and lets the device go.
+    window.button("按钮1")->click();
+    QVERIFY(window.showsClosed());
+    QCOMPARE(window->statusText(), QStringLiteral("状态：串口未打开..."));
+    QVERIFY(!window->busConnection().port().isOpen());
+    QVERIFY(!QApplication::activeModalWidget());
+    {
+        QSerialPort other;
+        other.setPortName(folder.devicePath(3));
+        QVERIFY(other.open(QIODevice::ReadWrite));
+    }
+
+    // Closed, the click opens with the boxes as they are now.
     window.startPort("5", "19200");
     QCOMPARE(window->statusText(), openStatus(5, 19200));
     QVERIFY(clickAndAnswer(window, "按钮011", Answer::Ok).box);
@@ -175,40 +192,40 @@ void PortWindowTest::secondClickReopens() {
     QCOMPARE(spacedHex(second.receivedFrames().front().bytes),
              QStringLiteral("FD 66 66 66 88 DD CC 1E CF"));
     QCOMPARE(first.receivedFrames().size(), std::size_t{1});
-    QSerialPort other;
-    other.setPortName(folder.devicePath(3));
-    QVERIFY(other.open(QIODevice::ReadWrite));
-    other.close();
-
-    // A number with no device: the open port is closed and the window says so.
-    window.startPort("7");
-    QVERIFY(window.showsClosed());
-    QVERIFY(!window->busConnection().port().isOpen());
-    QVERIFY(!QApplication::activeModalWidget());
 }
 
-void PortWindowTest::portHeldByAnotherOpenerShowsClosed() {
+void PortWindowTest::failedOpeningSaysWhy_data() {
+    QTest::addColumn<bool>("held");  // another program holds the device, else there is none
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no device") << false << QStringLiteral("设备不存在");
+    QTest::newRow("held by another program") << true << QStringLiteral("被其他程序占用");
+}
+
+void PortWindowTest::failedOpeningSaysWhy() {
+    QFETCH(bool, held);
+    QFETCH(QString, reason);
+
     TestDataFolder folder;
-    sim::PanelBus held;
-    sim::PanelBus elsewhere;
-    QVERIFY(held.start(folder.linkPath(4).toStdString()));
-    QVERIFY(elsewhere.start(folder.linkPath(6).toStdString()));
-    // Another program holds the device by its own name.
+    sim::PanelBus bus;
     QSerialPort other;
-    other.setPortName(folder.devicePath(4));
-    QVERIFY(other.open(QIODevice::ReadWrite));
+    QString device = folder.linkPath(4);
+    if (held) {
+        QVERIFY(bus.start(folder.linkPath(4).toStdString()));
+        device = folder.devicePath(4);
+        other.setPortName(device);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+    } else {
+        QVERIFY(folder.publishDangling(4));
+    }
     TestWindow window(TestWindow::Start::Shown);
 
     window.startPort("4");
     QVERIFY(window.showsClosed());
-    QVERIFY(!QApplication::activeModalWidget());
-
-    // Open elsewhere first: the failed click still closes that port.
-    window.startPort("6");
-    QVERIFY(window.showsOpen());
-    window.startPort("4");
-    QVERIFY(window.showsClosed());
+    QCOMPARE(window->statusText(),
+             QStringLiteral("状态：串口未打开...（%1：%2）").arg(device, reason));
     QVERIFY(!window->busConnection().port().isOpen());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void PortWindowTest::portFreedBetweenTheTwoStartsShowsOpen() {

@@ -74,6 +74,6 @@ bool TestWindow::showsOpen() const {
 
 bool TestWindow::showsClosed() const {
     return button("按钮1")->text() == QStringLiteral("启动") &&
-           window_->statusText() == QStringLiteral("状态：串口未打开...") &&
+           window_->statusText().startsWith(QStringLiteral("状态：串口未打开...")) &&
            enabledDeviceButtons() == 0;
 }

@@ -52,6 +52,8 @@ public:
     // Types the two port texts and clicks "启动".
     void startPort(const QString& portText, const QString& baudText = QStringLiteral("9600"));
     bool showsOpen() const;
+    // Caption 启动, device buttons off, and the closed status (a failed
+    // opening adds its reason after it).
     bool showsClosed() const;
 
 private:
