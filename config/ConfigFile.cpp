@@ -100,7 +100,7 @@ ConfigValues readConfig(const QString& path) {
     std::string bytes;
     QFile file(path);
     if (canHoldConfig(path) && file.open(QIODevice::ReadOnly)) bytes = toStdString(file.readAll());
-    const IniDocument document(bytes);
+    const IniDocument document(std::move(bytes));
     ConfigValues values;
     for (const ConfigEntry& entry : configEntries()) {
         setEntry(entry, document.value(entry.section, entry.key), values);
@@ -120,7 +120,7 @@ bool writeConfig(const QString& path, const ConfigValues& values) {
         existing = toStdString(file.readAll());
         if (file.error() != QFileDevice::NoError) return false;
     }
-    IniDocument document(existing);
+    IniDocument document(std::move(existing));
     for (const ConfigEntry& entry : configEntries()) {
         document.setValue(entry.section, entry.key, entryText(entry, values));
     }
