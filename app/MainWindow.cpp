@@ -107,6 +107,7 @@ void MainWindow::startUpSequence() {
     control<QPlainTextEdit>(QStringLiteral("编辑框4"))->clear();
     learningTable_->prepareLearningRows(values_.comboTable);
     configSteps_->autoloadConfig();
+    if (!configSteps_->autosaveWarning().isEmpty()) setStatusText(configSteps_->autosaveWarning());
     control<QTabWidget>(QStringLiteral("选择夹1"))->setCurrentIndex(kHelpPage);
     deviceButtons_->disableDeviceButtons();
 }

@@ -86,6 +86,17 @@ void setEntry(const ConfigEntry& entry, std::string text, ConfigValues& values) 
     }
 }
 
+// The file's own mode bits. The "user" bits say what the running user may do
+// (everything, for root) and would widen the mode if copied.
+QFileDevice::Permissions modeOf(const QString& path) {
+    return QFile::permissions(path) &
+           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+bool anyoneMayWrite(QFileDevice::Permissions mode) {
+    return mode & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+}
+
 }  // namespace
 
 const std::vector<ConfigEntry>& configEntries() {
@@ -93,12 +104,26 @@ const std::vector<ConfigEntry>& configEntries() {
     return entries;
 }
 
+// A FIFO would block the window on opening and a device such as /dev/zero
+// would never end; a real configuration file is a few kilobytes.
+constexpr qint64 kLargestConfigFile = qint64{64} << 20;
+
 bool canHoldConfig(const QString& path) {
-    // A FIFO would block the window on opening and a device such as /dev/zero
-    // would never end; a real configuration file is a few kilobytes.
-    constexpr qint64 kLargestConfigFile = qint64{64} << 20;
     const QFileInfo info(path);
     return info.isFile() && info.size() <= kLargestConfigFile;
+}
+
+ConfigFault configFault(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return info.isSymLink() ? ConfigFault::BrokenLink : ConfigFault::None;
+    if (info.isDir()) return ConfigFault::Folder;
+    if (!info.isFile()) return ConfigFault::NotAFile;
+    if (info.size() > kLargestConfigFile) return ConfigFault::TooLarge;
+    // Root may open any file, so a file with no write bit for anyone counts
+    // as read-only even when it opens.
+    if (!anyoneMayWrite(modeOf(path))) return ConfigFault::ReadOnly;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) ? ConfigFault::None : ConfigFault::NoAccess;
 }
 
 ConfigValues readConfig(const QString& path) {
@@ -113,35 +138,16 @@ ConfigValues readConfig(const QString& path) {
     return values;
 }
 
-namespace {
-
-// The file's own mode bits. The "user" bits say what the running user may do
-// (everything, for root) and would widen the mode if copied.
-QFileDevice::Permissions modeOf(const QString& path) {
-    return QFile::permissions(path) &
-           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-}
-
-bool anyoneMayWrite(QFileDevice::Permissions mode) {
-    return mode & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
-}
-
-}  // namespace
-
 bool writeConfig(const QString& path, const ConfigValues& values) {
+    // A file that cannot be read must not be replaced, or its other sections
+    // would be lost, and a read-only file stays read-only even though its
+    // folder would let a rename replace it.
+    if (configFault(path) != ConfigFault::None) return false;
     std::string existing;
     const bool replacing = QFileInfo::exists(path);
     if (replacing) {
-        // Opening for reading and writing proves both without changing the
-        // file; a file we cannot read must not be replaced, or its other
-        // sections would be lost, and a read-only file stays read-only even
-        // though its folder would let a rename replace it. Root may open any
-        // file, so a file with no write bit for anyone counts as read-only too.
         QFile file(path);
-        if (!canHoldConfig(path) || !anyoneMayWrite(modeOf(path)) ||
-            !file.open(QIODevice::ReadWrite)) {
-            return false;
-        }
+        if (!file.open(QIODevice::ReadWrite)) return false;
         existing = readAll(file);
         if (file.error() != QFileDevice::NoError) return false;
     }
