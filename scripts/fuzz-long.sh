@@ -18,10 +18,12 @@ command -v clang++ >/dev/null || { echo "fuzz-long: clang++ is missing (scripts/
 export CCACHE_DIR=${CCACHE_DIR:-/work/.ccache}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+mkdir -p build-fuzz
+log=build-fuzz/build.log
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DPANEL_FUZZ=ON "${launcher[@]}" >build-fuzz.log 2>&1 || { tail -20 build-fuzz.log >&2; exit 1; }
-cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}" >>build-fuzz.log 2>&1 ||
-    { grep -E -A5 'error' build-fuzz.log | head -40 >&2; exit 1; }
+      -DPANEL_FUZZ=ON "${launcher[@]}" >"$log" 2>&1 || { tail -20 "$log" >&2; exit 1; }
+cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}" >>"$log" 2>&1 ||
+    { grep -E -A5 'error' "$log" | head -40 >&2; exit 1; }
 
 mkdir -p build-fuzz/findings build-fuzz/logs
 run_one() {
