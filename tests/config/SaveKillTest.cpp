@@ -115,7 +115,6 @@ TEST(SaveKill, EveryFileIsWholeAfterAKillAtAnyMoment) {
         const auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 6000);
         while (std::chrono::steady_clock::now() < at) {
         }
-        loop.kill();
         if (loop.kill()) ++insideASave;
         const std::string now = readAll(path);
         ASSERT_TRUE(now == wholeA || now == wholeB)
