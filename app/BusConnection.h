@@ -1,40 +1,41 @@
 #pragma once
 // The window's side of the panel bus: the serial port object 端口1, the frame
-// sender, the receive monitor, the port button and the nine panel set-up
-// commands, wired to the window's controls. The window owns one.
+// sender, the command runner, the receive monitor and the port link, made
+// for the window's controls. The window owns one and wires their signals.
 
 #include <memory>
 
-class CommandCounter;
+#include "WindowControls.h"
+
+class CommandRunner;
 class FrameSender;
-class MainWindow;
-class PanelSettingsCommands;
 class PortLink;
+class QTimer;
+class QWidget;
 class ReceiveMonitor;
 class SerialPortObject;
+class WindowCommandUi;
 
 class BusConnection {
 public:
-    // The window's controls must exist; the QObjects made here are its children.
-    explicit BusConnection(MainWindow& window);
+    // The QObjects made here are children of window; statusLine shows the port's state.
+    BusConnection(QWidget& window, const WindowControls& controls, DeviceButtons& deviceButtons,
+                  QTimer& burstTimer, std::function<void(const QString&)> statusLine);
     ~BusConnection();
     BusConnection(const BusConnection&) = delete;
     BusConnection& operator=(const BusConnection&) = delete;
 
     SerialPortObject& port() { return *port_; }
     FrameSender& frameSender() { return *sender_; }
-    // Every command that pauses holds a CommandGuard on this while it runs.
-    CommandCounter& commandCounter() { return *counter_; }
+    CommandRunner& runner() { return *runner_; }
     ReceiveMonitor& receiveMonitor() { return *monitor_; }
     PortLink& portLink() { return *portLink_; }
 
 private:
-    void wireButtons(MainWindow& window);
-
     SerialPortObject* port_;
-    std::unique_ptr<FrameSender> sender_;
-    CommandCounter* counter_;
+    FrameSender* sender_;
     ReceiveMonitor* monitor_;
+    std::unique_ptr<WindowCommandUi> ui_;
+    CommandRunner* runner_;
     PortLink* portLink_;
-    std::unique_ptr<PanelSettingsCommands> panelSettings_;
 };

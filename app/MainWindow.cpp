@@ -12,14 +12,19 @@
 #include <QTimer>
 
 #include "BusConnection.h"
-#include "CommandGuard.h"
+#include "CommandRunner.h"
 #include "ConfigBinding.h"
 #include "ConfigSteps.h"
+#include "ControlState.h"
 #include "DeviceButtons.h"
 #include "HelpText.h"
-#include "LearningCommands.h"
 #include "LearningTable.h"
+#include "PanelEraser.h"
+#include "PanelWriter.h"
+#include "PortLink.h"
 #include "ProgramValues.h"
+#include "ReceiveMonitor.h"
+#include "SerialPortObject.h"
 #include "WindowBuilder.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
@@ -29,14 +34,7 @@ namespace {
 constexpr int kLearningPage = 0;
 constexpr int kHelpPage = 1;
 const char kClosedPortStatus[] = "状态：串口未打开...";
-
-std::array<QPushButton*, DeviceButtons::kCount> findDeviceButtons(const MainWindow& window) {
-    std::array<QPushButton*, DeviceButtons::kCount> buttons{};
-    for (std::size_t i = 0; i < DeviceButtons::kCount; ++i) {
-        buttons[i] = window.control<QPushButton>(QString::fromUtf8(DeviceButtons::kNames[i]));
-    }
-    return buttons;
-}
+const char kClosingAfterCommand[] = "状态：命令执行中，命令结束后将关闭本工具...";
 
 }  // namespace
 
@@ -53,26 +51,25 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
     auto* clientArea = new QWidget(this);
     clientArea->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(clientArea);
-    TabPagePlacement* pagePlacement = buildControls(clientArea, WindowLayout::controls());
+    controls_ = buildControls(clientArea, WindowLayout::controls());
     buildStatusBar();
 
-    control<QTextEdit>(QStringLiteral("超级编辑框1"))->setPlainText(HelpText::forDisplay());
+    controls_.helpPage->setPlainText(HelpText::forDisplay());
 
     // The burst timer of the receive monitor: stopped until the first byte.
     auto* burstTimer = new QTimer(this);
     burstTimer->setObjectName(QStringLiteral("时钟1"));
     burstTimer->setTimerType(Qt::PreciseTimer);
 
-    auto* tabs = control<QTabWidget>(QStringLiteral("选择夹1"));
-    learningTable_ = std::make_unique<LearningTable>(tabs->widget(kLearningPage), *pagePlacement);
-    deviceButtons_ = std::make_unique<DeviceButtons>(findDeviceButtons(*this));
+    learningTable_ = std::make_unique<LearningTable>(controls_.tabs->widget(kLearningPage),
+                                                     *controls_.pagePlacement);
+    deviceButtons_ = std::make_unique<DeviceButtons>(controls_.deviceButtons);
     configSteps_ = ConfigBinding::makeConfigSteps(values_, *this, *learningTable_,
-                                                  *control<QLineEdit>(QStringLiteral("编辑框1")),
-                                                  *control<QLineEdit>(QStringLiteral("编辑框2")));
-
-    bus_ = std::make_unique<BusConnection>(*this);
-    connect(&bus_->commandCounter(), &CommandCounter::idle, this, &MainWindow::closeWhenIdle);
-    wireCommands();
+                                                  *controls_.portNumber, *controls_.baudRate);
+    bus_ = std::make_unique<BusConnection>(*this, controls_, *deviceButtons_, *burstTimer,
+                                           [this](const QString& text) { setStatusText(text); });
+    controlState_ = new ControlState(controls_, *deviceButtons_, *learningTable_, bus_->port(), this);
+    wireSignals();
 }
 
 MainWindow::~MainWindow() = default;
@@ -88,14 +85,42 @@ void MainWindow::buildStatusBar() {
     setStatusBar(bar);
 }
 
-void MainWindow::wireCommands() {
-    new LearningCommands(*this);
-    connect(control<QCheckBox>(QStringLiteral("选择框3")), &QCheckBox::clicked, this,
-            &MainWindow::toggleAlwaysOnTop);
-    connect(control<QPushButton>(QStringLiteral("按钮003")), &QPushButton::clicked, this,
-            [this] { configSteps_->openConfig(); });
-    connect(control<QPushButton>(QStringLiteral("按钮004")), &QPushButton::clicked, this,
-            [this] { configSteps_->saveConfigAs(); });
+void MainWindow::wireSignals() {
+    const WindowControls& c = controls_;
+    BusConnection& bus = *bus_;
+    connect(&bus.port(), &SerialPortObject::byteReceived, &bus.receiveMonitor(),
+            &ReceiveMonitor::receiveByte);
+    connect(c.openButton, &QPushButton::clicked, &bus.portLink(), &PortLink::startPort);
+    connect(c.clearButton, &QPushButton::clicked, &bus.receiveMonitor(),
+            &ReceiveMonitor::clearReceiveBox);
+    connect(c.alwaysOnTop, &QCheckBox::clicked, this, &MainWindow::toggleAlwaysOnTop);
+    connect(c.openFile, &QPushButton::clicked, this, [this] { configSteps_->openConfig(); });
+    connect(c.saveAs, &QPushButton::clicked, this, [this] { configSteps_->saveConfigAs(); });
+
+    for (std::size_t i = 0; i < kPanelSettingCount; ++i) {
+        const auto setting = static_cast<PanelSetting>(i);
+        connect(c.settingButtons[i], &QPushButton::clicked, this, [this, setting] {
+            runCommand(panelSettingCommand(setting, controls_.settingsLists));
+        });
+    }
+    // The write checks and sends the rows as they are at the click.
+    connect(c.writeButton, &QPushButton::clicked, this,
+            [this] { runCommand(PanelWriter::writeLearningTable(learningTable_->snapshot())); });
+    connect(c.eraseButton, &QPushButton::clicked, this,
+            [this] { runCommand(PanelEraser::erasePanel()); });
+
+    connect(&bus.runner(), &CommandRunner::busyChanged, this, &MainWindow::commandRunning);
+}
+
+void MainWindow::runCommand(command::Command command) { bus_->runner().start(std::move(command)); }
+
+void MainWindow::commandRunning(bool running) {
+    controlState_->commandRunning(running);
+    if (!running && closePending_) {
+        closePending_ = false;
+        // From the event loop, once the runner has finished reporting.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::startUpSequence() {
@@ -104,11 +129,11 @@ void MainWindow::startUpSequence() {
     values_.baseTitle = QString::fromUtf8(WindowLayout::kCaption);
     WindowOptions::applyOliveLook();
     setStatusText(QString::fromUtf8(kClosedPortStatus));
-    control<QPlainTextEdit>(QStringLiteral("编辑框4"))->clear();
-    learningTable_->prepareLearningRows(values_.comboTable);
+    controls_.receiveBox->clear();
+    learningTable_->prepareLearningRows();
     configSteps_->autoloadConfig();
     if (!configSteps_->autosaveWarning().isEmpty()) setStatusText(configSteps_->autosaveWarning());
-    control<QTabWidget>(QStringLiteral("选择夹1"))->setCurrentIndex(kHelpPage);
+    controls_.tabs->setCurrentIndex(kHelpPage);
     deviceButtons_->disableDeviceButtons();
 }
 
@@ -117,26 +142,20 @@ QString MainWindow::statusText() const { return statusLine_->text(); }
 void MainWindow::setStatusText(const QString& text) { statusLine_->setText(text); }
 
 void MainWindow::toggleAlwaysOnTop() {
-    WindowOptions::setAlwaysOnTop(*this,
-                                  control<QCheckBox>(QStringLiteral("选择框3"))->isChecked());
+    WindowOptions::setAlwaysOnTop(*this, controls_.alwaysOnTop->isChecked());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A command pausing inside this close would go on in a closed window:
-    // the close waits until the command has ended.
-    if (bus_->commandCounter().isBusy()) {
+    // A command is finished before the window goes: nothing is left half
+    // sent, and the autosave sees the window as the command left it.
+    if (bus_->runner().isBusy()) {
         closePending_ = true;
+        setStatusText(QString::fromUtf8(kClosingAfterCommand));
         event->ignore();
         return;
     }
     shutDownSequence();
     event->accept();
-}
-
-void MainWindow::closeWhenIdle() {
-    if (!closePending_) return;
-    closePending_ = false;
-    close();
 }
 
 void MainWindow::shutDownSequence() {

@@ -1,13 +1,16 @@
 #pragma once
 // The tool's one window. It builds its controls from the layout table, runs
 // the start-up and shut-down sequences, and wires the controls' signals to the
-// small objects that do the work.
+// small objects that do the work, all in one place.
 
 #include <QMainWindow>
 #include <memory>
 
+#include "WindowControls.h"
+
 class BusConnection;
 class ConfigSteps;
+class ControlState;
 class DeviceButtons;
 class LearningTable;
 class QCloseEvent;
@@ -24,7 +27,7 @@ public:
     explicit MainWindow(ProgramValues& values);
     ~MainWindow() override;
 
-    // The control named objectName; a missing name is a fault in the program.
+    // The control named objectName, for tests and tools; a missing name is a fault.
     template <class T>
     T* control(const QString& objectName) const {
         T* found = findChild<T*>(objectName);
@@ -40,10 +43,11 @@ public:
     void setStatusText(const QString& text);
 
     ProgramValues& values() { return values_; }
+    const WindowControls& controls() const { return controls_; }
     DeviceButtons& deviceButtons() { return *deviceButtons_; }
     LearningTable& learningTable() { return *learningTable_; }
     ConfigSteps& configSteps() { return *configSteps_; }
-    // The port, the frame sender, the command counter and the receive monitor.
+    // The port, the frame sender, the command runner and the receive monitor.
     BusConnection& busConnection() { return *bus_; }
 
 protected:
@@ -51,17 +55,20 @@ protected:
 
 private:
     void buildStatusBar();
-    void wireCommands();
+    void wireSignals();
+    void runCommand(command::Command command);
     void toggleAlwaysOnTop();
     void shutDownSequence();
-    void closeWhenIdle();
+    void commandRunning(bool running);
 
     ProgramValues& values_;
+    WindowControls controls_;
     QLabel* statusLine_ = nullptr;
     std::unique_ptr<DeviceButtons> deviceButtons_;
     std::unique_ptr<LearningTable> learningTable_;
     std::unique_ptr<ConfigSteps> configSteps_;
     std::unique_ptr<BusConnection> bus_;
+    ControlState* controlState_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.

@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "CommandGuard.h"
 #include "FrameCatalogue.h"
-#include "FrameSender.h"
 #include "GbkCodec.h"
 
 namespace FC = protocol::FrameCatalogue;
@@ -20,6 +18,7 @@ using FrameChoice = Frame (*)(const PanelSettingsLists&);
 
 struct CommandRow {
     PanelSetting setting;
+    const char* name;    // the button's caption on one line, UTF-8
     const char* prompt;  // UTF-8
     int pauseMs;         // before the list is read; 0 for none
     FrameChoice frame;
@@ -56,33 +55,33 @@ Frame valueFrame(const QPointer<QComboBox>& list) {
 }
 
 const std::array<CommandRow, 9> kCommands{{
-    {PanelSetting::SetMode, "即将对总线上_所有_面板进行按键模式设置；", 50,
+    {PanelSetting::SetMode, "设置模式", "即将对总线上_所有_面板进行按键模式设置；", 50,
      [](const PanelSettingsLists& l) {
          return fromCatalogue(FC::SetModeFrame(indexOf(l.keyMode)));
      }},
-    {PanelSetting::SetAddress, "即将对总线上_所有_面板进行写地址操作；", 0,
+    {PanelSetting::SetAddress, "设置地址", "即将对总线上_所有_面板进行写地址操作；", 0,
      [](const PanelSettingsLists& l) { return valueFrame<FC::SetAddressFrame>(l.address); }},
-    {PanelSetting::EnterConfig, "地址为 00 时，总线上_所有_面板将进入配置状态；", 0,
+    {PanelSetting::EnterConfig, "面板进入配置状态", "地址为 00 时，总线上_所有_面板将进入配置状态；", 0,
      configStateFrame<FC::EnterConfigFrame>},
-    {PanelSetting::ReadInfo,
+    {PanelSetting::ReadInfo, "读取面板信息",
      "多块面板时，请确保总线上只有一块面板处于配置状态；\r\n只有一块面板时请确保面板处于配置状态；",
      50, [](const PanelSettingsLists&) { return Frame(std::string(FC::ReadInfoFrame)); }},
-    {PanelSetting::BaudRate, "即将对总线上_所有_进入配置状态的面板进行波特率设置；", 50,
+    {PanelSetting::BaudRate, "波特率设置", "即将对总线上_所有_进入配置状态的面板进行波特率设置；", 50,
      [](const PanelSettingsLists& l) {
          return fromCatalogue(FC::BaudRateFrame(indexOf(l.baudRate)));
      }},
-    {PanelSetting::DoubleClick,
+    {PanelSetting::DoubleClick, "双击常数",
      "即将对总线上_所有_进入配置状态的面板进行单双击常数修改；（即在设置的时间内判断单击双击长按）",
      0,
      [](const PanelSettingsLists& l) { return valueFrame<FC::DoubleClickFrame>(l.doubleClick); }},
-    {PanelSetting::DataInterval, "即将对总线上_所有_进入配置状态的面板进行多数据间隔时长修改；", 0,
+    {PanelSetting::DataInterval, "多数据间隔", "即将对总线上_所有_进入配置状态的面板进行多数据间隔时长修改；", 0,
      [](const PanelSettingsLists& l) { return valueFrame<FC::DataIntervalFrame>(l.dataInterval); }},
-    {PanelSetting::KeyCount,
+    {PanelSetting::KeyCount, "按键数设置",
      "即将对总线上_所有_进入配置状态的面板进行按键数设置；*******重启后生效*******", 50,
      [](const PanelSettingsLists& l) {
          return fromCatalogue(FC::KeyCountFrame(indexOf(l.keyCount)));
      }},
-    {PanelSetting::ExitConfig, "地址为 00 时，总线上_所有_面板将退出配置状态；", 0,
+    {PanelSetting::ExitConfig, "面板退出配置状态", "地址为 00 时，总线上_所有_面板将退出配置状态；", 0,
      configStateFrame<FC::ExitConfigFrame>},
 }};
 
@@ -95,16 +94,14 @@ const CommandRow& rowFor(PanelSetting setting) {
 
 }  // namespace
 
-PanelSettingsCommands::PanelSettingsCommands(PanelSettingsLists lists, FrameSender& sender,
-                                             CommandCounter& counter, Ask ask)
-    : lists_(std::move(lists)), sender_(sender), counter_(counter), ask_(std::move(ask)) {}
-
-void PanelSettingsCommands::run(PanelSetting setting) {
-    // Held from the box to the end, so a close of the window waits for the command.
-    CommandGuard guard(counter_);
+command::Command panelSettingCommand(PanelSetting setting, const PanelSettingsLists& lists) {
+    using namespace command;
     const CommandRow& row = rowFor(setting);
-    if (!ask_(QString::fromUtf8(row.prompt))) return;
-    pauseWithEvents(row.pauseMs);
-    // Read after the pause: a selection changed during it is the one sent.
-    if (const Frame frame = row.frame(lists_)) sender_.sendHexFrame(*frame);
+    const QString name = QString::fromUtf8(row.name);
+    Command command{name, {Ask{QString::fromUtf8(row.prompt)}}, {}};
+    if (row.pauseMs > 0) command.steps.push_back(Wait{std::chrono::milliseconds(row.pauseMs)});
+    if (const Frame frame = row.frame(lists)) command.steps.push_back(Send{*frame});
+    command.onSendFailure.push_back(
+        Note{QStringLiteral("设置未完成：串口发送失败（%1）").arg(name)});
+    return command;
 }

@@ -1,16 +1,17 @@
 #pragma once
-// The nine panel set-up commands of the configuration group: each asks for
-// confirmation, pauses where it must, reads one settings list at that moment,
-// and sends one frame of the catalogue. Replies are the receive monitor's
-// business; the commands never wait for one.
+// The nine panel set-up commands of the configuration group, as steps: ask,
+// pause where the command must, send one frame of the catalogue built from
+// the settings list beside the button. Replies are the receive monitor's
+// business; the commands never wait for one. A frame that does not go out is
+// reported in the receive box.
 
 #include <QPointer>
-#include <QString>
 
-#include <functional>
+#include <array>
+#include <cstddef>
 
-class CommandCounter;
-class FrameSender;
+#include "Command.h"
+
 class QComboBox;
 
 enum class PanelSetting {
@@ -25,6 +26,11 @@ enum class PanelSetting {
     ExitConfig,
 };
 
+inline constexpr std::size_t kPanelSettingCount = 9;
+// The button of each command, in the order of PanelSetting.
+inline constexpr std::array<const char*, kPanelSettingCount> kPanelSettingButtonNames{
+    "按钮005", "按钮006", "按钮007", "按钮008", "按钮009", "按钮010", "按钮011", "按钮012", "按钮013"};
+
 // The six settings lists the commands read.
 struct PanelSettingsLists {
     QPointer<QComboBox> keyMode;       // the six key modes
@@ -35,21 +41,7 @@ struct PanelSettingsLists {
     QPointer<QComboBox> keyCount;      // two, three, four keys
 };
 
-class PanelSettingsCommands {
-public:
-    // Shows the confirmation box with the text; true only for OK.
-    using Ask = std::function<bool(const QString& text)>;
-
-    PanelSettingsCommands(PanelSettingsLists lists, FrameSender& sender, CommandCounter& counter,
-                          Ask ask);
-
-    // The click handler of the command's button. It may run inside another
-    // command's pause; it runs to its end before that pause goes on.
-    void run(PanelSetting setting);
-
-private:
-    PanelSettingsLists lists_;
-    FrameSender& sender_;
-    CommandCounter& counter_;
-    Ask ask_;
-};
+// The command behind the setting's button, with its frame chosen from the
+// lists as they are now (they cannot change while a command runs). A list
+// without a selection sends nothing: the command then only asks and pauses.
+command::Command panelSettingCommand(PanelSetting setting, const PanelSettingsLists& lists);

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <map>
+
 #include "CompactTabStyle.h"
 #include "TabPagePlacement.h"
 
@@ -153,26 +155,61 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
     return nullptr;
 }
 
-QWidget* findContainer(QWidget* clientArea, const char* name) {
-    if (*name == '\0') return clientArea;
-    auto* container = clientArea->findChild<QWidget*>(QString::fromUtf8(name));
-    if (!container) qFatal("the layout places a control in %s before creating it", name);
-    return container;
+// The one place where names meet members: everything else of the window
+// finds its controls through WindowControls.
+template <class T>
+T* take(const std::map<QString, QWidget*>& made, const char* name) {
+    const auto found = made.find(QString::fromUtf8(name));
+    T* control = found == made.end() ? nullptr : qobject_cast<T*>(found->second);
+    if (!control) qFatal("the layout has no control %s of the expected kind", name);
+    return control;
+}
+
+WindowControls collectControls(const std::map<QString, QWidget*>& made) {
+    WindowControls c;
+    c.portNumber = take<QLineEdit>(made, "编辑框1");
+    c.baudRate = take<QLineEdit>(made, "编辑框2");
+    c.openButton = take<QPushButton>(made, "按钮1");
+    c.clearButton = take<QPushButton>(made, "按钮3");
+    c.alwaysOnTop = take<QCheckBox>(made, "选择框3");
+    c.receiveBox = take<QPlainTextEdit>(made, "编辑框4");
+    c.openFile = take<QPushButton>(made, "按钮003");
+    c.saveAs = take<QPushButton>(made, "按钮004");
+    c.settingsLists = {take<QComboBox>(made, "组合框1"), take<QComboBox>(made, "组合框2"),
+                       take<QComboBox>(made, "组合框3"), take<QComboBox>(made, "组合框4"),
+                       take<QComboBox>(made, "组合框5"), take<QComboBox>(made, "组合框6")};
+    for (std::size_t i = 0; i < kPanelSettingCount; ++i) {
+        c.settingButtons[i] = take<QPushButton>(made, kPanelSettingButtonNames[i]);
+    }
+    c.writeButton = take<QPushButton>(made, "按钮001");
+    c.eraseButton = take<QPushButton>(made, "按钮002");
+    for (std::size_t i = 0; i < DeviceButtons::kCount; ++i) {
+        c.deviceButtons[i] = take<QPushButton>(made, DeviceButtons::kNames[i]);
+    }
+    c.tabs = take<QTabWidget>(made, "选择夹1");
+    c.progressBar = take<QProgressBar>(made, "进度条1");
+    c.helpPage = take<QTextEdit>(made, "超级编辑框1");
+    return c;
 }
 
 }  // namespace
 
-TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout) {
+WindowControls buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout) {
+    std::map<QString, QWidget*> made;
     TabPagePlacement* placement = nullptr;
     for (const ControlRow& row : layout) {
-        QWidget* container = findContainer(clientArea, row.container);
-        auto* tabs = qobject_cast<QTabWidget*>(container);
-        QWidget* parent = (tabs && row.page >= 0) ? tabs->widget(row.page) : container;
+        const auto container = made.find(QString::fromUtf8(row.container));
+        if (*row.container != '\0' && container == made.end())
+            qFatal("the layout places a control in %s before creating it", row.container);
+        QWidget* containerWidget = *row.container == '\0' ? clientArea : container->second;
+        auto* tabs = qobject_cast<QTabWidget*>(containerWidget);
+        QWidget* parent = (tabs && row.page >= 0) ? tabs->widget(row.page) : containerWidget;
         if (!parent) qFatal("the tab control has no page %d for %s", row.page, row.name);
 
         QWidget* control = createControl(row, parent);
         control->setObjectName(QString::fromUtf8(row.name));
-        if (parent != container) {
+        made.emplace(control->objectName(), control);
+        if (parent != containerWidget) {
             if (!placement || placement->parent() != tabs)
                 qFatal("%s: tab control unknown", row.name);
             placement->place(control, row.place);
@@ -184,5 +221,7 @@ TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRo
             placement = new TabPagePlacement(newTabs);
         }
     }
-    return placement;
+    WindowControls controls = collectControls(made);
+    controls.pagePlacement = placement;
+    return controls;
 }

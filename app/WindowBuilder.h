@@ -4,11 +4,10 @@
 
 #include <vector>
 
+#include "WindowControls.h"
 #include "WindowLayout.h"
 
 class QWidget;
-class TabPagePlacement;
 
-// Returns the placement of the tab control's pages, through which later
-// controls (the learning rows) are put on a page at tab-control places.
-TabPagePlacement* buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout);
+// Builds the table and hands back the window's controls by what they are for.
+WindowControls buildControls(QWidget* clientArea, const std::vector<ControlRow>& layout);

@@ -57,7 +57,6 @@ std::vector<ControlRow> buildTable() {
         {"按钮005", K::Button, "分组框4", -1, {100, 125, 72, 20}, "设置模式", none, -1, NoOption},
         {"组合框2", K::DropDownList, "分组框4", -1, {184, 125, 88, 20}, "", hex, 0, NoOption},
         {"按钮006", K::Button, "分组框4", -1, {276, 125, 72, 20}, "设置地址", none, -1, NoOption},
-        {"编辑框3", K::LineEdit, "分组框4", -1, {0, 64, 24, 32}, "", none, -1, Hidden},
 
         {"选择夹1", K::TabControl, "分组框3", -1, {4, 16, 1060, 472}, "", pages, -1, NoOption},
         // Created after the tab control so that it lies on top of its bottom edge.

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstring>
 
 #include "GbkCodec.h"
 #include "MainWindow.h"
@@ -7,8 +9,13 @@
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
-// The tool takes no command-line arguments; Qt's own options still apply.
+// The tool's one argument of its own is --version, answered before Qt needs a
+// display; Qt's own options still apply.
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("panel-config %s\n", PANEL_CONFIG_VERSION);
+        return 0;
+    }
     QApplication application(argc, argv);
     if (!Gbk::isAvailable()) {
         QMessageBox::critical(nullptr, QStringLiteral("信息："),

@@ -71,17 +71,9 @@ LearningTable::LearningTable(QWidget* page, TabPagePlacement& placement)
     }
 }
 
-void LearningTable::prepareLearningRows(std::array<QComboBox*, 999>& comboTable) {
-    for (int r = 1; r <= kRowCount; ++r) {
-        comboTable[static_cast<std::size_t>(r - 1)] = row(r).triggerKey;
-        comboTable[static_cast<std::size_t>(r + 99)] = row(r).action;
-    }
-    for (int r = 1; r <= kRowCount; ++r) {
-        fillItems(comboTable[static_cast<std::size_t>(r - 1)], kTriggerKeyItems);
-    }
-    for (int r = 1; r <= kRowCount; ++r) {
-        fillItems(comboTable[static_cast<std::size_t>(r + 99)], kActionItems);
-    }
+void LearningTable::prepareLearningRows() {
+    for (int r = 1; r <= kRowCount; ++r) fillItems(row(r).triggerKey, kTriggerKeyItems);
+    for (int r = 1; r <= kRowCount; ++r) fillItems(row(r).action, kActionItems);
     // Adding the first item selects it; the rows stay unselected until a
     // configuration file is loaded.
     for (int r = 1; r <= kRowCount; ++r) {
@@ -116,4 +108,21 @@ void LearningTable::setDataText(int r, std::string_view gbk) {
     box->setValidator(nullptr);
     box->setText(Gbk::toQString(gbk));
     box->setValidator(upperCase_);
+}
+
+LearningSnapshot LearningTable::snapshot() const {
+    static_assert(std::tuple_size<LearningSnapshot>::value == kRowCount, "one value per row");
+    LearningSnapshot values;
+    for (int r = 1; r <= kRowCount; ++r) {
+        values[static_cast<std::size_t>(r - 1)] = {dataText(r), triggerKeyIndex(r), actionIndex(r)};
+    }
+    return values;
+}
+
+void LearningTable::setRowsEnabled(bool enabled) {
+    for (const LearningRow& r : rows_) {
+        r.triggerKey->setEnabled(enabled);
+        r.action->setEnabled(enabled);
+        r.data->setEnabled(enabled);
+    }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "LearningSnapshot.h"
+
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -30,9 +32,8 @@ public:
     // prepareLearningRows.
     LearningTable(QWidget* page, TabPagePlacement& placement);
 
-    // Puts the trigger key boxes into entries 0..47 and the action boxes into
-    // entries 100..147 of comboTable and fills their item lists; selects nothing.
-    void prepareLearningRows(std::array<QComboBox*, 999>& comboTable);
+    // Fills the item lists of the trigger key and action boxes; selects nothing.
+    void prepareLearningRows();
 
     const LearningRow& row(int r) const;
 
@@ -49,6 +50,11 @@ public:
     // Text set by the program is shown exactly as given; only what the user
     // types is turned into capitals.
     void setDataText(int r, std::string_view gbk);
+
+    // Every row's values at this moment.
+    LearningSnapshot snapshot() const;
+    // Rows are locked while a command runs, so nothing changes under it.
+    void setRowsEnabled(bool enabled);
 
 private:
     std::array<LearningRow, kRowCount> rows_{};

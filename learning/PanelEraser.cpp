@@ -1,40 +1,32 @@
 #include "PanelEraser.h"
 
-#include <QProgressBar>
-
-#include "CommandGuard.h"
 #include "FrameCatalogue.h"
-#include "FrameSender.h"
+#include "GbkCodec.h"
 #include "PanelCommandTexts.h"
+
+using namespace command;
 
 namespace {
 
-constexpr int kBeforeEraseMs = 20;
+constexpr std::chrono::milliseconds kBeforeErase{20};
 constexpr int kProgressSending = 50;
 constexpr int kProgressFull = 100;
 constexpr int kProgressRest = 0;
 
 }  // namespace
 
-PanelEraser::PanelEraser(FrameSender& sender, QProgressBar& progressBar, CommandCounter& commands,
-                         PanelCommandHooks hooks)
-    : sender_(sender), progressBar_(progressBar), commands_(commands), hooks_(std::move(hooks)) {}
+namespace PanelEraser {
 
-void PanelEraser::erasePanel() {
-    CommandGuard guard(commands_);
-    const std::string confirm = PanelCommandTexts::confirmErase();
-    if (!hooks_.confirm(confirm, confirm)) return;
-    pauseWithEvents(kBeforeEraseMs);
-    progressBar_.setValue(kProgressSending);
-    if (!sender_.sendHexFrame(protocol::FrameCatalogue::EraseFrame)) {
-        const std::string failed = PanelCommandTexts::eraseIncomplete();
-        hooks_.inform(failed, failed, true);
-        progressBar_.setValue(kProgressRest);
-        hooks_.matchDeviceButtonsToPort();
-        return;
-    }
-    progressBar_.setValue(kProgressFull);
-    const std::string done = PanelCommandTexts::eraseDone();
-    hooks_.inform(done, done, true);
-    progressBar_.setValue(kProgressRest);
+Command erasePanel() {
+    // Each box of the erase carries its text as its caption too.
+    const QString confirm = Gbk::toQString(PanelCommandTexts::confirmErase());
+    const QString done = Gbk::toQString(PanelCommandTexts::eraseDone());
+    const QString failed = Gbk::toQString(PanelCommandTexts::eraseIncomplete());
+    return {QStringLiteral("擦除面板"),
+            {Ask{confirm, confirm}, Wait{kBeforeErase}, Progress{kProgressSending},
+             Send{std::string(protocol::FrameCatalogue::EraseFrame)}, Progress{kProgressFull},
+             Inform{done, done, true}, Progress{kProgressRest}},
+            {Inform{failed, failed, true}, Progress{kProgressRest}}};
 }
+
+}  // namespace PanelEraser

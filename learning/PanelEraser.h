@@ -1,24 +1,12 @@
 #pragma once
-// Erases the panel's learning data with one frame, after a confirmation,
-// with the progress bar at 50 while it is sent and at 100 when it is out.
+// Erasing the panel's learning data, as one command: a confirmation, then one
+// frame, with the progress bar at 50 while it is sent and at 100 when it is out.
 
-#include "PanelCommandHooks.h"
+#include "Command.h"
 
-class CommandCounter;
-class FrameSender;
-class QProgressBar;
+namespace PanelEraser {
 
-class PanelEraser {
-public:
-    PanelEraser(FrameSender& sender, QProgressBar& progressBar, CommandCounter& commands,
-                PanelCommandHooks hooks);
+// The click of 按钮002.
+command::Command erasePanel();
 
-    // The click handler of 按钮002.
-    void erasePanel();
-
-private:
-    FrameSender& sender_;
-    QProgressBar& progressBar_;
-    CommandCounter& commands_;
-    PanelCommandHooks hooks_;
-};
+}  // namespace PanelEraser

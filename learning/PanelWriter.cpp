@@ -1,102 +1,68 @@
 #include "PanelWriter.h"
 
-#include <QProgressBar>
-
-#include "CommandGuard.h"
 #include "FrameCatalogue.h"
-#include "FrameSender.h"
-#include "LearningTable.h"
+#include "GbkCodec.h"
 #include "PanelCommandTexts.h"
 #include "WriteRules.h"
+
+using namespace command;
+using std::chrono::milliseconds;
 
 namespace {
 
 // The panel needs these pauses around the begin frame, after every entry and
 // around the end frame; they are the only pacing of the write.
-constexpr int kBeforeBeginMs = 20;
-constexpr int kAfterBeginMs = 200;
-constexpr int kAfterEntryMs = 200;
-constexpr int kBeforeEndMs = 100;
-constexpr int kAfterEndMs = 200;
+constexpr milliseconds kBeforeBegin{20};
+constexpr milliseconds kAfterBegin{200};
+constexpr milliseconds kAfterEntry{200};
+constexpr milliseconds kBeforeEnd{100};
+constexpr milliseconds kAfterEnd{200};
 constexpr int kProgressFull = 100;
 constexpr int kProgressRest = 0;
 
+QString text(const std::string& gbk) { return Gbk::toQString(gbk); }
+
 }  // namespace
 
-PanelWriter::PanelWriter(LearningTable& table, FrameSender& sender, QProgressBar& progressBar,
-                         CommandCounter& commands, PanelCommandHooks hooks)
-    : table_(table),
-      sender_(sender),
-      progressBar_(progressBar),
-      commands_(commands),
-      hooks_(std::move(hooks)) {}
+namespace PanelWriter {
 
-void PanelWriter::writeLearningTable() {
-    CommandGuard guard(commands_);
-    if (!validateRows()) return;
-
-    pauseWithEvents(kBeforeBeginMs);
-    if (!sender_.sendHexFrame(protocol::FrameCatalogue::WriteBeginFrame)) {
-        reportFailure();
-        return;
+Command writeLearningTable(const LearningSnapshot& rows) {
+    const QString name = QStringLiteral("写入面板");
+    const QString caption = text(PanelCommandTexts::infoCaption());
+    // Only the first row that may not be written is named.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LearningRowValues& row = rows[i];
+        if (const auto message =
+                WriteRules::refusal(static_cast<int>(i) + 1, row.data, row.keyIndex, row.actionIndex)) {
+            return {name, {Inform{text(*message), caption, false}}, {}};
+        }
     }
-    pauseWithEvents(kAfterBeginMs);
+
     // The begin frame is already out when the user cancels; the panel drops
     // the open write at the next begin or when it leaves configuration state.
-    if (!hooks_.confirm(PanelCommandTexts::confirmWrite(), PanelCommandTexts::infoCaption())) {
-        return;
-    }
-    hooks_.disableDeviceButtons();
-
-    for (int row = 1; row <= LearningTable::kRowCount; ++row) {
-        if (!sendRow(row)) {
-            reportFailure();
-            return;
+    Command write{name,
+                  {Wait{kBeforeBegin}, Send{std::string(protocol::FrameCatalogue::WriteBeginFrame)},
+                   Wait{kAfterBegin}, Ask{text(PanelCommandTexts::confirmWrite()), caption}},
+                  {}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        const LearningRowValues& row = rows[i];
+        if (auto frame = WriteRules::entryFrame(r, row.data, row.keyIndex, row.actionIndex)) {
+            write.steps.push_back(Send{std::move(*frame)});
+            write.steps.push_back(Wait{kAfterEntry});
         }
-        progressBar_.setValue(WriteRules::progressAfterRow(row));
+        // Rows that are not sent move the bar at once.
+        write.steps.push_back(Progress{WriteRules::progressAfterRow(r)});
     }
-
-    pauseWithEvents(kBeforeEndMs);
-    if (!sender_.sendHexFrame(protocol::FrameCatalogue::WriteEndFrame)) {
-        reportFailure();
-        return;
-    }
-    pauseWithEvents(kAfterEndMs);
-    finishWrite();
-}
-
-bool PanelWriter::validateRows() {
-    for (int row = 1; row <= LearningTable::kRowCount; ++row) {
-        const std::optional<std::string> message = WriteRules::refusal(
-            row, table_.dataText(row), table_.triggerKeyIndex(row), table_.actionIndex(row));
-        if (message) {
-            hooks_.inform(*message, PanelCommandTexts::infoCaption(), false);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool PanelWriter::sendRow(int row) {
-    // Read now, not before: a row edited during the write goes out as it is now.
-    const std::optional<std::string> frame = WriteRules::entryFrame(
-        row, table_.dataText(row), table_.triggerKeyIndex(row), table_.actionIndex(row));
-    if (!frame) return true;
-    if (!sender_.sendHexFrame(*frame)) return false;
-    pauseWithEvents(kAfterEntryMs);
-    return true;
-}
-
-void PanelWriter::finishWrite() {
-    progressBar_.setValue(kProgressFull);
-    hooks_.inform(PanelCommandTexts::writeDone(), PanelCommandTexts::infoCaption(), false);
-    progressBar_.setValue(kProgressRest);
-    hooks_.matchDeviceButtonsToPort();
-}
-
-void PanelWriter::reportFailure() {
+    write.steps.insert(write.steps.end(),
+                       {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
+                        Wait{kAfterEnd}, Progress{kProgressFull},
+                        Inform{text(PanelCommandTexts::writeDone()), caption, false},
+                        Progress{kProgressRest}});
     // The bar keeps the place where the write stopped while the message is open.
-    hooks_.inform(PanelCommandTexts::writeIncomplete(), PanelCommandTexts::infoCaption(), true);
-    progressBar_.setValue(kProgressRest);
-    hooks_.matchDeviceButtonsToPort();
+    write.onSendFailure = {Inform{text(PanelCommandTexts::writeIncomplete()), caption, true},
+                           Progress{kProgressRest}};
+    return write;
 }
+
+}  // namespace PanelWriter

@@ -1,37 +1,18 @@
 #pragma once
-// Writes the 48 learning rows into the panel: checks every row first, opens
-// the write with the begin frame, asks, sends one entry per row that has data
-// and a trigger key, closes with the end frame, and shows its progress.
-// It stops at the first frame that does not go out and says so.
+// Writing the 48 learning rows into the panel, as one command: every row is
+// checked first, the write is opened with the begin frame, the user asks for
+// it, one entry goes out per row that has data and a trigger key, the end
+// frame closes it, and the progress bar follows. The command works on a
+// snapshot of the rows taken when it is made: what was checked is what is
+// sent. It stops at the first frame that does not go out and says so.
 
-#include <string>
+#include "Command.h"
+#include "LearningSnapshot.h"
 
-#include "PanelCommandHooks.h"
+namespace PanelWriter {
 
-class CommandCounter;
-class FrameSender;
-class LearningTable;
-class QProgressBar;
+// The click of 按钮001 on the rows as they are now. A row that may not be
+// written makes a command that only shows why.
+command::Command writeLearningTable(const LearningSnapshot& rows);
 
-class PanelWriter {
-public:
-    PanelWriter(LearningTable& table, FrameSender& sender, QProgressBar& progressBar,
-                CommandCounter& commands, PanelCommandHooks hooks);
-
-    // The click handler of 按钮001.
-    void writeLearningTable();
-
-private:
-    // Shows the message for the first row that may not be written; false then.
-    bool validateRows();
-    // One row of the sending pass; false when its frame did not go out.
-    bool sendRow(int row);
-    void finishWrite();
-    void reportFailure();
-
-    LearningTable& table_;
-    FrameSender& sender_;
-    QProgressBar& progressBar_;
-    CommandCounter& commands_;
-    PanelCommandHooks hooks_;
-};
+}  // namespace PanelWriter

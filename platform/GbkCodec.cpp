@@ -3,9 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
+#include "GbkCodePage.h"
 
 namespace Gbk {
 
@@ -29,51 +27,16 @@ bool endsInLoneLeadByte(std::string_view gbk) {
     return pos + 1 == gbk.size() && isLeadByte(static_cast<unsigned char>(gbk[pos]));
 }
 
-#ifdef Q_OS_WIN
-// A Qt built without ICU knows no GBK by name; Windows has it as code page 936.
-constexpr UINT kGbkCodePage = 936;
-
-std::string encodeWithCodePage(const QString& text) {
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
-    const int wideLength = static_cast<int>(text.size());
-    const int length =
-        WideCharToMultiByte(kGbkCodePage, 0, wide, wideLength, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(kGbkCodePage, 0, wide, wideLength, bytes.data(), length, nullptr,
-                            nullptr);
-    }
-    return bytes;
-}
-
-QString decodeWithCodePage(std::string_view gbk) {
-    const int byteLength = static_cast<int>(gbk.size());
-    const int length = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), byteLength, nullptr, 0);
-    QString text(length > 0 ? length : 0, Qt::Uninitialized);
-    if (length > 0) {
-        MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), byteLength,
-                            reinterpret_cast<wchar_t*>(text.data()), length);
-    }
-    return text;
-}
-#endif
-
 }  // namespace
 
 bool isAvailable() {
-#ifdef Q_OS_WIN
-    return true;
-#else
-    return QStringEncoder(kEncodingName, kFlags).isValid() &&
-           QStringDecoder(kEncodingName, kFlags).isValid();
-#endif
+    return CodePage::available() || (QStringEncoder(kEncodingName, kFlags).isValid() &&
+                                     QStringDecoder(kEncodingName, kFlags).isValid());
 }
 
 std::string fromQString(const QString& text) {
     QStringEncoder encoder(kEncodingName, kFlags);
-#ifdef Q_OS_WIN
-    if (!encoder.isValid()) return encodeWithCodePage(text);
-#endif
+    if (!encoder.isValid() && CodePage::available()) return CodePage::encode(text);
     const QByteArray bytes = encoder.encode(text);
     std::string gbk(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // A high surrogate at the very end is held back the same way; it has no
@@ -84,9 +47,7 @@ std::string fromQString(const QString& text) {
 
 QString toQString(std::string_view gbk) {
     QStringDecoder decoder(kEncodingName, kFlags);
-#ifdef Q_OS_WIN
-    if (!decoder.isValid()) return decodeWithCodePage(gbk);
-#endif
+    if (!decoder.isValid() && CodePage::available()) return CodePage::decode(gbk);
     if (endsInLoneLeadByte(gbk)) {
         const std::string_view complete = gbk.substr(0, gbk.size() - 1);
         QString text = decoder.decode(

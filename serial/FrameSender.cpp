@@ -1,92 +1,42 @@
 #include "FrameSender.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QTimer>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <climits>
 
-namespace {
+#include "HexCodec.h"
+#include "SerialPortObject.h"
 
-// While a pause runs, a request to quit (QCoreApplication::quit(), the session
-// ending) would make Qt close the windows under the command that is pausing.
-// The filter swallows it and asks again when the outermost pause is over.
-class QuitDeferral : public QObject {
-public:
-    explicit QuitDeferral(QObject* app) : QObject(app) { app->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (depth_ > 0 && watched == parent() && event->type() == QEvent::Quit) {
-            quitRequested_ = true;
-            return true;
-        }
-        return false;
-    }
-
-    void enter() { ++depth_; }
-
-    void leave() {
-        if (--depth_ > 0 || !quitRequested_) return;
-        quitRequested_ = false;
-        // Queued, so the command that paused finishes before the quit is made.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
-    }
-
-private:
-    int depth_ = 0;
-    bool quitRequested_ = false;
-};
-
-QuitDeferral* quitDeferral() {
-    static QPointer<QuitDeferral> deferral;
-    if (!deferral && QCoreApplication::instance()) {
-        deferral = new QuitDeferral(QCoreApplication::instance());
-    }
-    return deferral;
+FrameSender::FrameSender(SerialPortObject& port, QObject* parent)
+    : QObject(parent), port_(&port), quiet_(this) {
+    connect(&port, &SerialPortObject::sendFinished, this, &FrameSender::written);
+    connect(&quiet_, &PreciseDelay::elapsed, this, [this] { report(true); });
 }
 
-class PauseScope {
-public:
-    PauseScope() : deferral_(quitDeferral()) {
-        if (deferral_) deferral_->enter();
+void FrameSender::sendHexFrame(std::string_view hexText) {
+    if (sending_ || !port_) {
+        QMetaObject::invokeMethod(this, [this] { emit frameDone(false); }, Qt::QueuedConnection);
+        return;
     }
-    ~PauseScope() {
-        if (deferral_) deferral_->leave();
-    }
-    PauseScope(const PauseScope&) = delete;
-    PauseScope& operator=(const PauseScope&) = delete;
-
-private:
-    QPointer<QuitDeferral> deferral_;
-};
-
-}  // namespace
-
-void pauseWithEvents(int ms) {
-    if (ms <= 0) return;
-    PauseScope scope;
-    QElapsedTimer clock;
-    clock.start();
-    // The wake-up timer lets the dispatcher sleep until the pause is due; it
-    // is armed again when a tick came a little early or an inner pause used it.
-    QTimer wake;
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.setSingleShot(true);
-    for (qint64 elapsed = clock.elapsed(); elapsed <= ms; elapsed = clock.elapsed()) {
-        if (!wake.isActive())
-            wake.start(static_cast<int>(std::min<qint64>(qint64{ms} + 1 - elapsed, INT_MAX)));
-        // Not QEventLoop::exec(): after QCoreApplication::exit() it returns at
-        // once, and the pause would spin.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    sending_ = true;
+    quietTime_ = std::chrono::milliseconds{
+        static_cast<long long>(std::min<std::size_t>(hexText.size(), INT_MAX))};
+    port_->startSend(protocol::HexCodec::hexTextToBytes(hexText));
 }
 
-bool FrameSender::sendHexFrame(std::string_view hexText) {
-    if (!port_) return false;
-    if (!port_->send(protocol::HexCodec::hexTextToBytes(hexText))) return false;
-    pauseWithEvents(static_cast<int>(std::min<std::size_t>(hexText.size(), INT_MAX)));
-    return true;
+void FrameSender::written(bool ok) {
+    if (!sending_) return;
+    if (!ok) {
+        report(false);
+        return;
+    }
+    // Counted from the write report: the bus stays quiet while the frame's
+    // bytes leave the adapter and the panels take it in.
+    quiet_.start(quietTime_);
+}
+
+void FrameSender::report(bool sent) {
+    sending_ = false;
+    emit frameDone(sent);
 }

@@ -1,30 +1,40 @@
 #pragma once
-// The one road of a frame to the bus: hex text to bytes, a synchronous send,
-// then two milliseconds per frame byte with the window's events running.
+// The one road of a frame to the bus: hex text to bytes, an asynchronous write
+// through 端口1, then the frame's quiet time of two milliseconds per frame byte
+// (one per character of the text), counted from the moment the port reports
+// the bytes written. The window stays live throughout.
 
+#include <QObject>
 #include <QPointer>
 
 #include <string_view>
 
-#include "SerialPortObject.h"
+#include "PreciseDelay.h"
 
-// Returns once strictly more than ms milliseconds have passed on a monotonic
-// clock, handling every event that comes meanwhile (bytes, ticks, clicks); a
-// handler started inside runs to its end before the pause goes on. The thread
-// sleeps in the event dispatcher between events. A request to quit that comes
-// during the pause is held back and made again once the outermost pause is over.
-// ms <= 0 returns at once and handles nothing.
-void pauseWithEvents(int ms);
+class SerialPortObject;
 
-class FrameSender {
+class FrameSender : public QObject {
+    Q_OBJECT
 public:
-    explicit FrameSender(SerialPortObject& port) : port_(&port) {}
+    explicit FrameSender(SerialPortObject& port, QObject* parent = nullptr);
 
-    // Sends hexTextToBytes(hexText) and, when the send succeeded, pauses one
-    // millisecond per character of the text. Returns whether the send succeeded.
-    bool sendHexFrame(std::string_view hexText);
+    // Starts sending hexTextToBytes(hexText); frameDone follows exactly once,
+    // never from inside this call: true after the write and the quiet time,
+    // false when the port is closed or the write failed or timed out (there is
+    // then no quiet time). One frame at a time: a call while one is under way
+    // fails that call.
+    void sendHexFrame(std::string_view hexText);
+    bool isSending() const { return sending_; }
+
+signals:
+    void frameDone(bool sent);
 
 private:
-    // The port belongs to the window; a frame for a window that is gone is dropped.
+    void written(bool ok);
+    void report(bool sent);
+
     QPointer<SerialPortObject> port_;
+    PreciseDelay quiet_;
+    std::chrono::milliseconds quietTime_{0};
+    bool sending_ = false;
 };

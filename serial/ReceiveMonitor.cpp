@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "GbkCodec.h"
 #include "HexCodec.h"
@@ -57,6 +58,7 @@ void ReceiveMonitor::receiveByte(int value) {
     const std::string cell = protocol::HexCodec::byteToHexCell(static_cast<std::uint8_t>(value));
     appendToBox(QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size())));
     burstCells_ += cell;
+    burstBytes_.append(static_cast<char>(value));
     replyBufferStale_ = true;
     // Setting the period it already runs with does not restart the timer, so
     // the burst closes one period after its first byte.
@@ -80,6 +82,12 @@ void ReceiveMonitor::closeBurst() {
     replyBufferStale_ = true;
     scheduleFlush();
     if (burstTimer_) burstTimer_->stop();
+    const QByteArray bytes = std::exchange(burstBytes_, QByteArray());
+    emit burstClosed(bytes);
+}
+
+void ReceiveMonitor::appendNote(const QString& text) {
+    appendToBox((atLineStart_ ? QString() : QString(kLineBreak)) + text + kLineBreak);
 }
 
 void ReceiveMonitor::clearReceiveBox() {
@@ -88,6 +96,7 @@ void ReceiveMonitor::clearReceiveBox() {
     pendingBoxText_.clear();
     if (receiveBox_) receiveBox_->clear();
     boxChars_ = 0;
+    atLineStart_ = true;
 }
 
 void ReceiveMonitor::flush() {
@@ -119,6 +128,8 @@ bool ReceiveMonitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ReceiveMonitor::appendToBox(const QString& text) {
+    if (text.isEmpty()) return;
+    atLineStart_ = text.endsWith(QLatin1Char('\n'));
     pendingBoxText_ += text;
     scheduleFlush();
 }

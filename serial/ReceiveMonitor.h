@@ -10,6 +10,7 @@
 // typing or pasting into the box and flush() bring it up to date first. The
 // box holds at most 20000 characters, whether received or typed.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,13 @@ public:
 
     // Puts the pending text into the receive box and the reply buffer now.
     void flush();
+    // A line of the tool's own (a command that did not complete), on a line
+    // of its own after what was received before it.
+    void appendNote(const QString& text);
+
+signals:
+    // A burst has closed; bytes are all it held, in arrival order.
+    void burstClosed(const QByteArray& bytes);
 
 public slots:
     // value is the byte, 0..255 (higher bits are ignored).
@@ -59,6 +67,9 @@ private:
     QString pendingBoxText_;
     // The reply buffer's text; the hidden box is brought up to date at flush.
     std::string burstCells_;
+    QByteArray burstBytes_;
+    // Whether the last text put into the box ended its line.
+    bool atLineStart_ = true;
     bool replyBufferStale_ = false;
     // What the box holds in its own count (CR LF as two).
     int boxChars_ = 0;

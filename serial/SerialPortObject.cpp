@@ -1,6 +1,5 @@
 #include "SerialPortObject.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -30,9 +29,18 @@ SerialPortObject::SerialPortObject(QObject* parent)
     setObjectName(QStringLiteral("端口1"));
     connect(port_, &QSerialPort::readyRead, this, &SerialPortObject::deliverReceived);
     connect(port_, &QSerialPort::errorOccurred, this, &SerialPortObject::onError);
+    connect(port_, &QSerialPort::bytesWritten, this, &SerialPortObject::bytesWritten);
+    sendDeadline_.setSingleShot(true);
+    // A stalled line (flow stopped, the other end not reading) fails the send
+    // instead of holding the command forever.
+    connect(&sendDeadline_, &QTimer::timeout, this, [this] { finishSend(false); });
 }
 
-SerialPortObject::~SerialPortObject() { closeDevice(); }
+SerialPortObject::~SerialPortObject() {
+    // Nobody is told of a send cut short by the window going away.
+    sendPending_ = false;
+    closeDevice();
+}
 
 void SerialPortObject::setPortNumber(int number) { portNumber_ = std::max(number, 1); }
 
@@ -94,48 +102,49 @@ bool SerialPortObject::applySettings() {
            port_->setFlowControl(QSerialPort::NoFlowControl);
 }
 
-bool SerialPortObject::send(const protocol::Bytes& bytes) {
-    if (!isOpen() || losing_) return false;
-    if (bytes.empty()) return true;
-    // Received bytes still waiting are dropped, as before every frame. Output
-    // that earlier sends handed to the driver is not: it may still be going
-    // out (a command started inside another's pause sends right after it),
-    // and discarding it would cut that frame off on the bus.
-    sending_ = true;
-    writeFailed_ = false;
-    port_->clear(QSerialPort::Input);
+void SerialPortObject::startSend(const protocol::Bytes& bytes) {
+    if (!isOpen() || losing_ || sendPending_) {
+        reportSendLater(false);
+        return;
+    }
+    if (bytes.empty()) {
+        reportSendLater(true);
+        return;
+    }
+    // Output that an earlier frame handed to the driver is not discarded: it
+    // may still be going out on the wire.
     const auto size = static_cast<qint64>(bytes.size());
-    bool ok = port_->write(reinterpret_cast<const char*>(bytes.data()), size) == size;
-    const QDeadlineTimer deadline(timeout_);
-    while (ok && port_->bytesToWrite() > 0 && !writeFailed_ && !losing_ && !deadline.hasExpired()) {
-        port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+    if (port_->write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        port_->clear(QSerialPort::Output);
+        port_->clearError();
+        reportSendLater(false);
+        return;
     }
-    ok = ok && port_->isOpen() && port_->bytesToWrite() == 0 && !writeFailed_ && !losing_;
-    sending_ = false;
-    if (losing_) {
-        readWhileSending_ = false;
-        losePort();
-        return false;
-    }
-    if (!ok) {
-        // Whatever did not go out is dropped, so it cannot leak into the next frame.
+    sendPending_ = true;
+    sendDeadline_.start(timeout_);
+}
+
+void SerialPortObject::bytesWritten() {
+    if (sendPending_ && port_->bytesToWrite() == 0) finishSend(true);
+}
+
+void SerialPortObject::finishSend(bool ok) {
+    if (!sendPending_) return;
+    sendPending_ = false;
+    sendDeadline_.stop();
+    if (!ok && port_->isOpen()) {
         port_->clear(QSerialPort::Output);
         port_->clearError();
     }
-    // Bytes that came in while the write was waited for are handed out from the
-    // event loop, never from inside a send.
-    if (readWhileSending_) {
-        readWhileSending_ = false;
-        QMetaObject::invokeMethod(this, &SerialPortObject::deliverReceived, Qt::QueuedConnection);
-    }
-    return ok;
+    emit sendFinished(ok);
+}
+
+void SerialPortObject::reportSendLater(bool ok) {
+    QMetaObject::invokeMethod(
+        this, [this, ok] { emit sendFinished(ok); }, Qt::QueuedConnection);
 }
 
 void SerialPortObject::deliverReceived() {
-    if (sending_) {
-        readWhileSending_ = true;
-        return;
-    }
     if (!port_->isOpen()) return;
     const QByteArray data = port_->readAll();
     const unsigned generation = generation_;
@@ -152,18 +161,16 @@ void SerialPortObject::onError(QSerialPort::SerialPortError error) {
     if (lost && port_->isOpen() && !losing_) {
         losing_ = true;
         // Closing inside Qt's own read notification would pull the buffer
-        // from under it; close from the event loop (or at the end of a send).
-        if (!sending_) {
-            const unsigned generation = generation_;
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    if (generation == generation_) losePort();
-                },
-                Qt::QueuedConnection);
-        }
-    } else if (error == QSerialPort::WriteError && sending_) {
-        writeFailed_ = true;
+        // from under it; close from the event loop.
+        const unsigned generation = generation_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == generation_) losePort();
+            },
+            Qt::QueuedConnection);
+    } else if (error == QSerialPort::WriteError) {
+        finishSend(false);
     }
 }
 
@@ -175,6 +182,7 @@ void SerialPortObject::losePort() {
 
 void SerialPortObject::closeDevice() {
     losing_ = false;
+    finishSend(false);
     if (!port_->isOpen()) return;
     ++generation_;
     port_->close();

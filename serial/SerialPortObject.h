@@ -1,10 +1,12 @@
 #pragma once
 // The serial port object 端口1: the line settings the window gives it, a start
-// that (re)opens the device with exclusive access, a synchronous send, and one
-// byteReceived per received byte on the owning thread, in arrival order.
+// that (re)opens the device with exclusive access, an asynchronous send with a
+// time-out, and one byteReceived per received byte on the owning thread, in
+// arrival order.
 
 #include <QObject>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <chrono>
 
@@ -39,10 +41,13 @@ public:
     // Closes the port if open (bytes not yet delivered are lost), then opens
     // the device for the port number with the current settings.
     bool start();
-    // Discards received bytes that wait, writes, and returns once every byte
-    // is handed to the driver (false when that fails or takes longer than the
-    // time-out; the rest is then dropped).
-    bool send(const protocol::Bytes& bytes);
+    // Starts writing the bytes. Exactly one sendFinished follows, never from
+    // inside this call: true once every byte is handed to the driver; false
+    // when the port is not open, another send is under way, the write fails,
+    // the port is lost, or the time-out passes first (the rest is then
+    // dropped, so it cannot leak into the next frame).
+    void startSend(const protocol::Bytes& bytes);
+    bool isSending() const { return sendPending_; }
     bool isOpen() const;
 
     // The device path the port number resolves to now (for messages and tests).
@@ -50,6 +55,7 @@ public:
 
 signals:
     void byteReceived(int value);
+    void sendFinished(bool ok);
     // The open port failed (adapter pulled, pty master closed); it is closed now.
     void portLost();
 
@@ -59,6 +65,9 @@ private:
     void closeDevice();
     void losePort();
     bool applySettings();
+    void bytesWritten();
+    void finishSend(bool ok);
+    void reportSendLater(bool ok);
 
     QSerialPort* port_;
     int portNumber_ = 1;
@@ -72,9 +81,8 @@ private:
     // Counts openings and closings, so a delivery loop notices that a handler
     // restarted or lost the port and drops the rest of its bytes.
     unsigned generation_ = 0;
-    bool sending_ = false;
-    bool readWhileSending_ = false;
-    bool writeFailed_ = false;
+    bool sendPending_ = false;
+    QTimer sendDeadline_;
     // The device has failed; it is closed and reported once, from outside Qt's handlers.
     bool losing_ = false;
 };

@@ -3,6 +3,9 @@
 // that runs without a display.
 
 #include <QApplication>
+#include <QTimer>
+
+#include <chrono>
 
 #include <algorithm>
 #include <ctime>
@@ -38,6 +41,30 @@ struct HeadlessEnvironment : private PrivateRuntimeFolder {
 class BenchApplication : private HeadlessEnvironment, public QApplication {
 public:
     BenchApplication(int& argc, char** argv) : HeadlessEnvironment(), QApplication(argc, argv) {}
+};
+
+// A 1 ms ticker on the calling thread from construction on; its longest gap
+// between two ticks is how long that thread could not answer an event.
+class TickGaps {
+public:
+    TickGaps() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            if (ticked_) longest_ = std::max(longest_, now - last_);
+            last_ = now;
+            ticked_ = true;
+        });
+        timer_.start();
+    }
+    double longestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
+    bool ticked_ = false;
 };
 
 }  // namespace bench

@@ -2,14 +2,18 @@
 // over a pty into a virtual panel. Prints the time from the confirmation to
 // "写入完成" as a ratio to the nominal time (the fixed pauses plus 2 ms per
 // frame byte), the CPU the window's thread used meanwhile, and whether the
-// panel holds every entry intact.
+// panel holds every entry intact. Then a send on a line that does not move:
+// how long until it fails, and the window's longest silence meanwhile.
 //
 //   bench_write [runs]      (headless: QT_QPA_PLATFORM=offscreen is the default)
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,11 +26,14 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "BusConnection.h"
+#include "CommandRunner.h"
 #include "DataFolder.h"
 #include "GbkCodec.h"
 #include "LearningTable.h"
 #include "MainWindow.h"
 #include "PanelBus.h"
+#include "PtyPair.h"
 #include "ProgramValues.h"
 
 namespace {
@@ -58,6 +65,7 @@ struct RunResult {
     double processCpuMs = 0;
     int intactRows = 0;
     bool completed = false;
+    double longestGapMs = 0;
 };
 
 RunResult runOnce(int runIndex) {
@@ -122,8 +130,16 @@ RunResult runOnce(int runIndex) {
             box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
     });
     answerer.start();
+    // A 1 ms ticker on the window's thread: its longest gap is how long the
+    // window could not answer during the write.
+    bench::TickGaps ticker;
+    CommandRunner& runner = window.busConnection().runner();
+    QEventLoop untilEnd;
+    QObject::connect(&runner, &CommandRunner::finished, &untilEnd, &QEventLoop::quit);
     writeButton->click();
+    if (runner.isBusy()) untilEnd.exec();
     answerer.stop();
+    result.longestGapMs = ticker.longestMs();
 
     const sim::PanelState panel = bus.panels().front();
     for (int r = 1; r <= kRows; ++r) {
@@ -138,6 +154,52 @@ RunResult runOnce(int runIndex) {
     return result;
 }
 
+struct StallResult {
+    double failedAfterMs = 0;
+    bool reported = false;
+    double longestGapMs = 0;
+};
+
+// A pty whose other end nobody reads: a frame larger than the kernel's buffer
+// cannot leave, and the send must fail at its time-out with the window live.
+StallResult stalledSend() {
+    StallResult result;
+    QTemporaryDir folder;
+    DataFolder::setProgramFolderOverride(folder.path());
+    QDir(folder.path()).mkpath(QStringLiteral("ports"));
+    PtyPair pty;
+    const QString link = DataFolder::portsPath() + QStringLiteral("/COM4");
+    if (!pty.isOpen() || !QFile::link(QString::fromStdString(pty.slavePath()), link)) return result;
+
+    ProgramValues values;
+    MainWindow window(values);
+    window.startUpSequence();
+    window.control<QLineEdit>(QStringLiteral("编辑框1"))->setText(QStringLiteral("4"));
+    window.control<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("9600"));
+    window.control<QPushButton>(QStringLiteral("按钮1"))->click();
+    CommandRunner& runner = window.busConnection().runner();
+    const QString failed = QStringLiteral("stalled");
+    QEventLoop untilEnd;
+    QObject::connect(&runner, &CommandRunner::finished, &untilEnd, &QEventLoop::quit);
+    bench::TickGaps ticker;
+    const auto start = std::chrono::steady_clock::now();
+    runner.start({QStringLiteral("stall"),
+                  {command::Send{std::string(4 * 1024 * 1024, 'A')}},
+                  {command::Note{failed}}});
+    untilEnd.exec();
+    result.failedAfterMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.longestGapMs = ticker.longestMs();
+    // The note reaches the box with its next flush.
+    QTimer::singleShot(100, &untilEnd, &QEventLoop::quit);
+    untilEnd.exec();
+    result.reported = window.control<QPlainTextEdit>(QStringLiteral("编辑框4"))
+                          ->toPlainText()
+                          .contains(failed);
+    DataFolder::setProgramFolderOverride(QString());
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -146,8 +208,8 @@ int main(int argc, char* argv[]) {
 
     std::printf("Learning-table write, 48 rows of 58-digit data, pty + virtual panel\n");
     std::printf("nominal time from confirmation to completion: %.0f ms\n", kNominalMs);
-    std::printf("%4s %10s %8s %14s %10s %15s %8s\n", "run", "wall ms", "ratio", "tool CPU ms",
-                "tool CPU %", "process CPU ms", "intact");
+    std::printf("%4s %10s %8s %14s %10s %15s %8s %12s\n", "run", "wall ms", "ratio", "tool CPU ms",
+                "tool CPU %", "process CPU ms", "intact", "max gap ms");
     bool allIntact = true;
     for (int i = 0; i < runs; ++i) {
         const RunResult r = runOnce(i);
@@ -156,11 +218,15 @@ int main(int argc, char* argv[]) {
             allIntact = false;
             continue;
         }
-        std::printf("%4d %10.1f %8.4f %14.1f %10.2f %15.1f %5d/%d\n", i + 1, r.wallMs,
+        std::printf("%4d %10.1f %8.4f %14.1f %10.2f %15.1f %5d/%d %12.2f\n", i + 1, r.wallMs,
                     r.wallMs / kNominalMs, r.threadCpuMs, 100.0 * r.threadCpuMs / r.wallMs,
-                    r.processCpuMs, r.intactRows, kRows);
+                    r.processCpuMs, r.intactRows, kRows, r.longestGapMs);
         allIntact = allIntact && r.intactRows == kRows;
     }
     std::printf("every entry intact: %s\n", allIntact ? "yes" : "no");
+    const StallResult stall = stalledSend();
+    std::printf("stalled send: failed after %.1f ms (time-out 1000 ms), reported: %s, "
+                "longest 1 ms ticker gap %.2f ms\n",
+                stall.failedAfterMs, stall.reported ? "yes" : "no", stall.longestGapMs);
     return allIntact ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include "ConfirmationBox.h"
 #include "TestMain.h"
 
+#include <optional>
+
 class ConfirmationBoxTest : public QObject {
     Q_OBJECT
 
@@ -28,12 +30,14 @@ void ConfirmationBoxTest::onlyOkGoesOn() {
     QFETCH(Answer, answer);
     QFETCH(bool, goesOn);
     BoxAnswers answers({answer});
-    bool wentOn = !goesOn;
-    QVERIFY(answers.run([&wentOn] {
-        wentOn =
-            ConfirmationBox::ask(nullptr, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"));
-    }));
-    QCOMPARE(wentOn, goesOn);
+    std::optional<bool> wentOn;
+    QVERIFY(answers.run(
+        [&wentOn] {
+            ConfirmationBox::ask(nullptr, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"),
+                                 QStringLiteral("信息："), [&wentOn](bool ok) { wentOn = ok; });
+        },
+        [&wentOn] { return wentOn.has_value(); }));
+    QCOMPARE(*wentOn, goesOn);
     QCOMPARE(answers.seen().size(), std::size_t{1});
     const SeenBox& seen = answers.seen().front();
     QCOMPARE(seen.text, QStringLiteral("即将对总线上_所有_面板进行写地址操作；"));
@@ -57,11 +61,15 @@ void ConfirmationBoxTest::completionBoxIsDismissed() {
     QFETCH(int, buttons);
     QFETCH(Answer, answer);
     BoxAnswers answers({answer});
-    // Returns only once the box is gone; a box that ignored the answer fails the run.
-    QVERIFY(answers.run([buttons] {
-        ConfirmationBox::inform(nullptr, QStringLiteral("写入完成！"), QStringLiteral("提示"),
-                                QMessageBox::StandardButtons(buttons));
-    }));
+    bool closed = false;
+    // A box that ignored the answer never reports that it closed, and the run fails.
+    QVERIFY(answers.run(
+        [buttons, &closed] {
+            ConfirmationBox::inform(nullptr, QStringLiteral("写入完成！"), QStringLiteral("提示"),
+                                    QMessageBox::StandardButtons(buttons),
+                                    [&closed] { closed = true; });
+        },
+        [&closed] { return closed; }));
     QCOMPARE(answers.seen().size(), std::size_t{1});
     const SeenBox& seen = answers.seen().front();
     QCOMPARE(seen.text, QStringLiteral("写入完成！"));

@@ -124,24 +124,20 @@ void LearningRowsTest::rowsBeforeStartUp() {
 void LearningRowsTest::prepareLearningRows() {
     // Checked right after the step itself: the start-up's later load may select items.
     WindowUnderTest ut(WindowUnderTest::Start::Skip);
-    ut.window().learningTable().prepareLearningRows(ut.values().comboTable);
-    const auto& comboTable = ut.values().comboTable;
-    for (int k = 0; k < 999; ++k) {
-        QComboBox* entry = comboTable[std::size_t(k)];
-        if (k <= 47 || (k >= 100 && k <= 147)) {
-            QVERIFY(entry);
-            QCOMPARE(entry->objectName(), name3("组合框", k + 1));
-            const QStringList& expected = k < 100 ? kTriggerKeys : kActions;
+    LearningTable& table = ut.window().learningTable();
+    table.prepareLearningRows();
+    for (int r = 1; r <= LearningTable::kRowCount; ++r) {
+        for (QComboBox* entry : {table.row(r).triggerKey, table.row(r).action}) {
+            const bool isKey = entry == table.row(r).triggerKey;
+            QCOMPARE(entry->objectName(), name3("组合框", isKey ? r : r + 100));
             QStringList items;
             for (int i = 0; i < entry->count(); ++i) {
                 items << entry->itemText(i);
                 QCOMPARE(entry->itemData(i).toInt(), i);
             }
-            QCOMPARE(items, expected);
+            QCOMPARE(items, isKey ? kTriggerKeys : kActions);
             QCOMPARE(entry->currentIndex(), -1);
             QVERIFY(!entry->isEditable());
-        } else {
-            QVERIFY2(entry == nullptr, qPrintable(QString::number(k)));
         }
     }
 }

@@ -72,9 +72,9 @@ private slots:
     void nothingIsSent_data();
     void nothingIsSent();
     void readInfoShowsTheReplyAndSetModeSendsIt();
-    void listIsReadAfterThePause_data();
-    void listIsReadAfterThePause();
-    void commandClickedInsideAPauseRunsToItsEndFirst();
+    void controlsAreLockedWhileACommandRuns_data();
+    void controlsAreLockedWhileACommandRuns();
+    void failedSendIsReported();
     void closeDuringAPauseWaitsForTheCommand();
     void technicianSetsUpAPanel();
 };
@@ -258,60 +258,74 @@ void PanelCommandsTest::readInfoShowsTheReplyAndSetModeSendsIt() {
     QCOMPARE(rig.panel(1).keyMode, 0x03);
 }
 
-void PanelCommandsTest::listIsReadAfterThePause_data() {
+void PanelCommandsTest::controlsAreLockedWhileACommandRuns_data() {
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<int>("before");
-    QTest::addColumn<int>("during");
     QTest::addColumn<QString>("frame");
 
-    QTest::newRow("按钮005") << QByteArray("按钮005") << QByteArray("组合框1") << 0 << 4
+    QTest::newRow("按钮005") << QByteArray("按钮005") << QByteArray("组合框1") << 4
                              << "FD 66 66 66 66 66 88 BB CF";
-    QTest::newRow("按钮009") << QByteArray("按钮009") << QByteArray("组合框3") << 0 << 2
+    QTest::newRow("按钮009") << QByteArray("按钮009") << QByteArray("组合框3") << 2
                              << "FD 66 66 66 66 38 40 00 CF";
-    QTest::newRow("按钮012") << QByteArray("按钮012") << QByteArray("组合框6") << 0 << 2
-                             << "FD 66 66 66 88 DD BB 02 CF";
+    QTest::newRow("按钮012") << QByteArray("按钮012") << QByteArray("组合框6") << 1
+                             << "FD 66 66 66 88 DD BB 01 CF";
 }
 
-void PanelCommandsTest::listIsReadAfterThePause() {
+// During the pause nothing that a command reads or starts can be used: the
+// list is the one chosen at the click, and a second command cannot start.
+void PanelCommandsTest::controlsAreLockedWhileACommandRuns() {
     QFETCH(QByteArray, button);
     QFETCH(QByteArray, list);
     QFETCH(int, before);
-    QFETCH(int, during);
     QFETCH(QString, frame);
 
     BusWindow rig({panelAt(0x01, true)});
     QVERIFY(rig.ready());
-    QComboBox* box = rig.window().list(list.constData());
+    TestWindow& window = rig.window();
+    QComboBox* box = window.list(list.constData());
     box->setCurrentIndex(before);
-    const ClickOutcome click = clickAndAnswer(rig.window(), button.constData(), Answer::Ok,
-                                              [box, during] { box->setCurrentIndex(during); });
+    QStringList usable;
+    const ClickOutcome click = clickAndAnswer(window, button.constData(), Answer::Ok, [&] {
+        for (const char* name : {"按钮1", "按钮003", "按钮004", "按钮010", "按钮001", "按钮002"}) {
+            if (window.button(name)->isEnabled()) usable << QString::fromUtf8(name);
+        }
+        for (const char* name : {"组合框1", "组合框2", "组合框3", "组合框4", "组合框5", "组合框6",
+                                 "组合框001", "组合框148"}) {
+            if (window.list(name)->isEnabled()) usable << QString::fromUtf8(name);
+        }
+        if (window.edit("编辑框101")->isEnabled()) usable << QStringLiteral("编辑框101");
+        // What stays live: clearing the receive box and the window option.
+        if (!window.button("按钮3")->isEnabled()) usable << QStringLiteral("按钮3 locked");
+        window.button("按钮010")->click();
+    });
     QVERIFY(click.box);
     QVERIFY(click.pauseActionRan);
+    QCOMPARE(usable, QStringList{});
     QCOMPARE(rig.frames(1), QStringList{frame});
+    // Once it has ended everything is usable again, the device buttons as the port is.
+    QVERIFY(window.showsOpen());
+    QVERIFY(window.list(list.constData())->isEnabled());
+    QVERIFY(window.edit("编辑框148")->isEnabled());
+    QTest::qWait(100);
+    QCOMPARE(rig.bus().receivedFrames().size(), std::size_t{1});
 }
 
-void PanelCommandsTest::commandClickedInsideAPauseRunsToItsEndFirst() {
+void PanelCommandsTest::failedSendIsReported() {
     BusWindow rig({panelAt(0x01, true)});
     QVERIFY(rig.ready());
     TestWindow& window = rig.window();
-    window.list("组合框6")->setCurrentIndex(1);
-    window.list("组合框4")->setCurrentIndex(0x32);
+    BoxAnswers answers({Answer::Ok}, &window);
+    // The adapter is pulled while the question is open.
+    answers.beforeAnswer(0, [&rig] { rig.bus().stop(); });
+    QVERIFY(answers.click(window.button("按钮008")));
 
-    bool innerEndedInsideOuter = false;
-    const ClickOutcome outer = clickAndAnswer(window, "按钮012", Answer::Ok, [&] {
-        const ClickOutcome inner = clickAndAnswer(window, "按钮010", Answer::Ok);
-        // Back here only when the inner command has sent its frame and paused after it.
-        innerEndedInsideOuter = inner.box && window.commands().depth() == 1 &&
-                                rig.bus().waitForFrames(1, std::chrono::seconds(10));
-    });
-    QVERIFY(outer.box);
-    QVERIFY(outer.pauseActionRan);
-    QVERIFY(innerEndedInsideOuter);
-    QCOMPARE(rig.frames(2),
-             (QStringList{"FD 66 66 66 88 DD EE 32 CF", "FD 66 66 66 88 DD BB 01 CF"}));
-    const Settings now = settingsOf(rig.panel());
-    QCOMPARE(describe(now), describe(Settings{0x01, 0, 9600, 1, 0x1E, 0x32, true}));
+    QTRY_VERIFY_WITH_TIMEOUT(window.receiveBoxText().endsWith(
+                                 QStringLiteral("设置未完成：串口发送失败（读取面板信息）\n")),
+                             5000);
+    QVERIFY(window.showsClosed());
+    QVERIFY(window.button("按钮1")->isEnabled());
+    QVERIFY(rig.bus().receivedFrames().empty());
 }
 
 void PanelCommandsTest::closeDuringAPauseWaitsForTheCommand() {
@@ -338,15 +352,17 @@ void PanelCommandsTest::closeDuringAPauseWaitsForTheCommand() {
     window->installEventFilter(&watch);
 
     bool closeIgnoredInPause = false;
+    QString statusInPause;
     const ClickOutcome click = clickAndAnswer(window, "按钮008", Answer::Ok, [&] {
         window->close();
         closeIgnoredInPause =
             window->isVisible() && !QFileInfo::exists(rig.folder().autosavePath());
+        statusInPause = window->statusText();
     });
     QVERIFY(click.box);
     QVERIFY(click.pauseActionRan);
     QVERIFY(closeIgnoredInPause);
-    QVERIFY(!window.isGone());  // the handler has returned into a living window
+    QCOMPARE(statusInPause, QStringLiteral("状态：命令执行中，命令结束后将关闭本工具..."));
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isGone(), 10000);
     QVERIFY(commandEndedBeforeClose);

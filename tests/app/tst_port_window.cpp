@@ -294,7 +294,6 @@ void PortWindowTest::repliesAreShownAndDecoded() {
     QVERIFY(pty.writeMaster(hexBytes(bytes)));
     QTRY_COMPARE_WITH_TIMEOUT(window.receiveBoxText(), shown, 10000);
     QCOMPARE(window.list("组合框1")->currentIndex(), modeIndex);
-    QCOMPARE(window.edit("编辑框3")->text(), QString());
 
     window.button("按钮3")->click();
     QCOMPARE(window.receiveBoxText(), QString());

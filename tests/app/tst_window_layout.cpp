@@ -145,7 +145,6 @@ void WindowLayoutTest::controlAsDefined_data() {
     row("按钮005", "QPushButton", "分组框4", {100, 125, 72, 20}, "设置模式");
     row("组合框2", "QComboBox", "分组框4", {184, 125, 88, 20}, "", hex, 0);
     row("按钮006", "QPushButton", "分组框4", {276, 125, 72, 20}, "设置地址");
-    row("编辑框3", "QLineEdit", "分组框4", {0, 64, 24, 32}, "");
 
     row("选择夹1", "QTabWidget", "分组框3", {4, 16, 1060, 472}, "", {"按键学习区", "使用说明"});
     row("进度条1", "QProgressBar", "分组框3", {7, 477, 1050, 10}, "");
@@ -252,13 +251,11 @@ void WindowLayoutTest::windowAsDefined() {
     QVERIFY(burstTimer);
     QVERIFY(!burstTimer->isActive());
 
-    for (QComboBox* entry : ut.values().comboTable) QVERIFY(entry == nullptr);
     QVERIFY(ut.values().baseTitle.isEmpty());
     QVERIFY(ut.values().currentConfigPath.isEmpty());
 
-    // The reply buffer never shows, not even when the window does.
-    ut.show();
-    QVERIFY(!window.control<QLineEdit>("编辑框3")->isVisible());
+    // The reply buffer of old lives in the receive monitor; no hidden control mirrors it.
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("编辑框3")));
 }
 
 void WindowLayoutTest::startUpSequence() {

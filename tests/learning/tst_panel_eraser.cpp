@@ -97,7 +97,8 @@ void PanelEraserTest::eraseSendsOneFrame() {
     QCOMPARE(done.caption, kDone);
     QCOMPARE(done.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(done.barValue, 100);
-    QCOMPARE(done.deviceButtonsEnabled, 11);
+    // Every command holds the device buttons until it has ended.
+    QCOMPARE(done.deviceButtonsEnabled, 0);
     QCOMPARE(bar.values, (QList<int>{50, 100, 0}));
     QCOMPARE(window().enabledDeviceButtons(), 11);
 

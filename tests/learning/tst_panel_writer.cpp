@@ -68,7 +68,7 @@ private slots:
     void cancelAtConfirmationLeavesOnlyTheBeginFrame_data();
     void cancelAtConfirmationLeavesOnlyTheBeginFrame();
     void emptyTableStepsTheBarWithoutPauses();
-    void rowsAreReadWhenThePassReachesThem();
+    void theCheckedSnapshotIsWhatIsSent();
     void lostPortStopsTheWrite_data();
     void lostPortStopsTheWrite();
     void closeDuringTheWriteWaitsForItsEnd();
@@ -144,7 +144,7 @@ void PanelWriterTest::writesEveryKindOfRow() {
     QCOMPARE(confirm.caption, kInfo);
     QCOMPARE(confirm.buttons, kOkCancel);
     QCOMPARE(confirm.barValue, 0);
-    QCOMPARE(confirm.deviceButtonsEnabled, 11);
+    QCOMPARE(confirm.deviceButtonsEnabled, 0);
     QCOMPARE(done.text, kDone);
     QCOMPARE(done.caption, kInfo);
     QCOMPARE(done.buttons, kOkCancel);
@@ -243,7 +243,7 @@ void PanelWriterTest::refusedTableSendsNothing() {
     QCOMPARE(answers.seen()[0].text, message);
     QCOMPARE(answers.seen()[0].caption, kInfo);
     QCOMPARE(answers.seen()[0].buttons, kOkCancel);
-    QCOMPARE(answers.seen()[0].deviceButtonsEnabled, 11);
+    QCOMPARE(answers.seen()[0].deviceButtonsEnabled, 0);
     QCOMPARE(window().enabledDeviceButtons(), 11);
     QVERIFY(bar.values.isEmpty());
     QCOMPARE(window().bar()->value(), 0);
@@ -301,27 +301,43 @@ void PanelWriterTest::emptyTableStepsTheBarWithoutPauses() {
     VERIFY_AT_LEAST(msBetween(bar.times[47], frames[1].firstByte), 100);
 }
 
-void PanelWriterTest::rowsAreReadWhenThePassReachesThem() {
+// While the write runs nothing can change under it: the rows, the lists and
+// every button that starts a command are locked, and what was checked at the
+// click is what the panel receives.
+void PanelWriterTest::theCheckedSnapshotIsWhatIsSent() {
     apply({{1, 1, 0, "01"}, {30, 2, 1, "3030"}, {40, 3, 2, "4040"}});
-    BarRecorder bar(window().bar());
-    // Once row 1 is out: row 30 gets new data and action, row 40 loses its
-    // trigger key (as loading a file can do) and cannot be sent any more.
-    connect(window().bar(), &QProgressBar::valueChanged, this, [this](int value) {
-        if (value != 2) return;
-        window().setRow(30, 2, 3, "AA BB");
-        window().rows().setTriggerKeyIndex(40, -1);
+    QStringList usable;
+    bool triedDuringWrite = false;
+    connect(window().bar(), &QProgressBar::valueChanged, this, [&](int value) {
+        if (value != 2 || triedDuringWrite) return;
+        triedDuringWrite = true;
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 window().rows().row(30).data, window().rows().row(30).triggerKey,
+                 window().rows().row(40).action, window().list("组合框2"), window().button("按钮1"),
+                 window().button("按钮003"), window().button("按钮004"), window().button("按钮005"),
+                 window().button("按钮013"), window().button("按钮002")}) {
+            if (w->isEnabled()) usable << w->objectName();
+        }
+        // Typed as the user would: a disabled box takes no keys.
+        QTest::keyClicks(window().rows().row(30).data, QStringLiteral("G"));
+        window().button("按钮005")->click();
     });
     BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
     QVERIFY(answers.click(window().button("按钮001")));
+    QVERIFY(triedDuringWrite);
+    QCOMPARE(usable, QStringList{});
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QCOMPARE(answers.seen()[1].text, kDone);
 
-    QVERIFY(world_->bus().waitForFrames(4, milliseconds(5000)));
+    QVERIFY(world_->bus().waitForFrames(5, milliseconds(5000)));
+    QTest::qWait(100);
     const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
-    QCOMPARE(frames.size(), std::size_t{4});
-    QCOMPARE(spacedHex(frames[1].bytes), QStringLiteral("FD CF 01 10 01"));
-    QCOMPARE(spacedHex(frames[2].bytes), QStringLiteral("FD CF 1E 23 AA BB"));
-    QCOMPARE(spacedHex(frames[3].bytes), spacedHex(kEnd));
+    QStringList sent;
+    for (const sim::TimedBytes& frame : frames) sent << spacedHex(frame.bytes);
+    QCOMPARE(sent, (QStringList{spacedHex(kBegin), "FD CF 01 10 01", "FD CF 1E 21 30 30",
+                                "FD CF 28 32 40 40", spacedHex(kEnd)}));
+    QCOMPARE(window().rows().dataTextShown(30), QStringLiteral("3030"));
+    QVERIFY(window().rows().row(30).data->isEnabled());
 }
 
 void PanelWriterTest::lostPortStopsTheWrite_data() {
@@ -371,15 +387,18 @@ void PanelWriterTest::closeDuringTheWriteWaitsForItsEnd() {
     apply({{1, 1, 0, "01"}, {2, 2, 1, "02"}});
     const QString autosave = world_->folder().autosavePath();
     bool savedAtClose = true;
+    QString statusAtClose;
     connect(window().bar(), &QProgressBar::valueChanged, this, [&](int value) {
         if (value != 2) return;
         window()->close();
         savedAtClose = QFile::exists(autosave);
+        statusAtClose = window()->statusText();
     });
     BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
     QVERIFY(answers.click(window().button("按钮001")));
 
     QVERIFY2(!savedAtClose, "the window shut down in the middle of the write");
+    QCOMPARE(statusAtClose, QStringLiteral("状态：命令执行中，命令结束后将关闭本工具..."));
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QCOMPARE(answers.seen()[1].text, kDone);
     QVERIFY(world_->bus().waitForFrames(4, milliseconds(5000)));

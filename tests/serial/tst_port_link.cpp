@@ -11,6 +11,7 @@
 
 #include "DataFolder.h"
 #include "HexText.h"
+#include "PortSend.h"
 #include "PortNumberRule.h"
 #include "PortStatusText.h"
 #include "PtyPair.h"
@@ -273,7 +274,7 @@ void PortLinkTest::startFails() {
     rig.port.setParityScheme(parity);
     QVERIFY(!rig.port.start());
     QVERIFY(!rig.port.isOpen());
-    QVERIFY(!rig.port.send(hexBytes("01")));
+    QVERIFY(!sendAndWait(rig.port, hexBytes("01")));
     // Nothing is left holding the device.
     SerialPortObject other;
     other.setPortNumber(3);
@@ -304,7 +305,7 @@ void PortLinkTest::portHeldByAnotherOpenerFails() {
     QVERIFY(!late.start());
     QVERIFY(!late.isOpen());
     // The holder is not disturbed.
-    QVERIFY(holder.send(hexBytes("AA 55")));
+    QVERIFY(sendAndWait(holder, hexBytes("AA 55")));
     QCOMPARE(rig.pty.readMaster(100), hexBytes("AA 55"));
 }
 
@@ -323,7 +324,7 @@ void PortLinkTest::unplugIsReportedOnceWithoutSpinning() {
     const double cpuShare = cpuShareWhileWaiting(200);
     QCOMPARE(lost.count(), 1);
     QVERIFY2(cpuShare < 0.5, qPrintable(QStringLiteral("%1 of the time on the CPU").arg(cpuShare)));
-    QVERIFY(!rig.port.send(hexBytes("01")));
+    QVERIFY(!sendAndWait(rig.port, hexBytes("01")));
 }
 
 void PortLinkTest::sendOnAPulledDeviceFailsAndReportsItOnce() {
@@ -333,7 +334,7 @@ void PortLinkTest::sendOnAPulledDeviceFailsAndReportsItOnce() {
     QSignalSpy lost(&rig.port, &SerialPortObject::portLost);
     rig.pty.closeMaster();
     // No event has run since the pull: the send itself meets the failure.
-    QVERIFY(!rig.port.send(hexBytes("FD 66 66 66 66 DD DD DD CF")));
+    QVERIFY(!sendAndWait(rig.port, hexBytes("FD 66 66 66 66 DD DD DD CF")));
     QTRY_COMPARE(lost.count(), 1);
     QVERIFY(!rig.port.isOpen());
     QTest::qWait(50);
@@ -357,7 +358,7 @@ void PortLinkTest::sendWritesExactBytes() {
     QVERIFY(rig.published());
     QVERIFY(rig.port.start());
     const auto expected = hexBytes(bytes.constData());
-    QVERIFY(rig.port.send(expected));
+    QVERIFY(sendAndWait(rig.port, expected));
     QCOMPARE(rig.pty.readMaster(100), expected);
 }
 
@@ -365,15 +366,15 @@ void PortLinkTest::emptySendWritesNothing() {
     PtyOnCom3 rig;
     QVERIFY(rig.published());
     QVERIFY(rig.port.start());
-    QVERIFY(rig.port.send({}));
+    QVERIFY(sendAndWait(rig.port, {}));
     QVERIFY(rig.pty.readMaster(50).empty());
 }
 
 void PortLinkTest::sendOnClosedPortFails() {
     PtyOnCom3 rig;
     QVERIFY(rig.published());
-    QVERIFY(!rig.port.send(hexBytes("FD 66 CF")));
-    QVERIFY(!rig.port.send({}));
+    QVERIFY(!sendAndWait(rig.port, hexBytes("FD 66 CF")));
+    QVERIFY(!sendAndWait(rig.port, {}));
     QVERIFY(rig.pty.readMaster(50).empty());
 }
 

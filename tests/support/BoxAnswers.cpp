@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "CommandGuard.h"
 #include "TestWindow.h"
 
 BoxAnswers::BoxAnswers(std::vector<Answer> answers, const TestWindow* window) : window_(window) {
@@ -23,8 +22,16 @@ void BoxAnswers::beforeAnswer(int boxIndex, std::function<void()> step) {
 void BoxAnswers::duringPause(const TestWindow& window, std::function<void()> act) {
     const TestWindow* w = &window;
     steps_.thenWhen(
-        QStringLiteral("the pause of the command"), [w] { return w->commands().isBusy(); },
+        QStringLiteral("the command running on"), [w] { return w->commands().isBusy(); },
         std::move(act));
+}
+
+bool BoxAnswers::run(const std::function<void()>& action, std::function<bool()> done) {
+    if (!done && window_) {
+        const TestWindow* w = window_;
+        done = [w] { return w->isGone() || !w->commands().isBusy(); };
+    }
+    return steps_.run(action, done);
 }
 
 bool BoxAnswers::click(QAbstractButton* button) {

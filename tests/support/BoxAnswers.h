@@ -42,12 +42,13 @@ public:
     // Runs right before the box with the given index is answered.
     void beforeAnswer(int boxIndex, std::function<void()> step);
     // After the last answer: act runs once the box is gone while the window's
-    // command still runs, that is inside the command's pause.
+    // command still runs (it waits or sends).
     void duringPause(const TestWindow& window, std::function<void()> act);
 
     // The action (a click) with the boxes it opens answered; true when every
-    // answer was given and nothing else came.
-    bool run(const std::function<void()>& action) { return steps_.run(action); }
+    // answer was given and nothing else came. The run lasts until done holds,
+    // or, with a window and no done, until the window's command has ended.
+    bool run(const std::function<void()>& action, std::function<bool()> done = {});
     bool click(QAbstractButton* button);
 
     const std::vector<SeenBox>& seen() const { return seen_; }
@@ -69,6 +70,6 @@ struct ClickOutcome {
 };
 
 // Clicks the window's button and answers the one box it opens; returns once
-// the click handler has ended.
+// the command has ended.
 ClickOutcome clickAndAnswer(TestWindow& window, const char* buttonName, Answer answer,
                             std::function<void()> duringPause = {});

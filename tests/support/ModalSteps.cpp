@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <algorithm>
 #include <vector>
 
@@ -64,12 +65,15 @@ bool ModalSteps::finish() {
     return failure_.isEmpty();
 }
 
-bool ModalSteps::run(const std::function<void()>& action) {
+bool ModalSteps::run(const std::function<void()>& action, const std::function<bool()>& done) {
     start();
     action();
-    const bool done = finish();
-    if (!done) qWarning("%s", qUtf8Printable(failure_));
-    return done;
+    if (done && !QTest::qWaitFor(done, static_cast<int>(kDeadlineMs) + 5000)) {
+        fail(QStringLiteral("the action did not end"));
+    }
+    const bool allDone = finish();
+    if (!allDone) qWarning("%s", qUtf8Printable(failure_));
+    return allDone;
 }
 
 void ModalSteps::poll() {

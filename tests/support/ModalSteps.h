@@ -56,8 +56,10 @@ public:
     // Stops answering, once the action has returned; true when every step
     // has acted and no other modal window showed up.
     bool finish();
-    // start(), the action, finish(); a failure is also written to the log.
-    bool run(const std::function<void()>& action);
+    // start(), the action, then (when given) events until done() holds, and
+    // finish(); a failure is also written to the log. Commands answer their
+    // boxes after the click has returned, so their runs wait for the end.
+    bool run(const std::function<void()>& action, const std::function<bool()>& done = {});
 
     // What went wrong: a step that never found its window, or a modal window
     // that no step expected.

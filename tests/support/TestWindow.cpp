@@ -42,7 +42,11 @@ QString TestWindow::receiveBoxText() const {
     return window_->control<QPlainTextEdit>(QStringLiteral("编辑框4"))->toPlainText();
 }
 
-CommandCounter& TestWindow::commands() const { return window_->busConnection().commandCounter(); }
+CommandRunner& TestWindow::commands() const { return window_->busConnection().runner(); }
+
+bool TestWindow::waitForCommandEnd() const {
+    return QTest::qWaitFor([this] { return window_.isNull() || !commands().isBusy(); }, 30000);
+}
 
 int TestWindow::enabledDeviceButtons() const {
     int enabled = 0;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "CommandGuard.h"
+#include "CommandRunner.h"
 #include "LearningTable.h"
 #include "MainWindow.h"
 #include "ProgramValues.h"
@@ -40,7 +40,9 @@ public:
     QProgressBar* bar() const;
     LearningTable& rows() const;
     QString receiveBoxText() const;
-    CommandCounter& commands() const;
+    CommandRunner& commands() const;
+    // Waits until no command runs (30 s at most); true when none does.
+    bool waitForCommandEnd() const;
 
     // Which of the eleven device buttons are enabled.
     int enabledDeviceButtons() const;

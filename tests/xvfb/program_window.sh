@@ -10,21 +10,7 @@ program=$1
 tool=$2
 screenshot=$3
 
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/xvfb_session.sh"
 
 for c in Xvfb xdotool fc-list; do
     command -v "$c" >/dev/null || fail "$c is not installed (run scripts/setup.sh)"
@@ -35,13 +21,7 @@ fc-list :lang=zh family | grep -q . || fail "no font with Chinese glyphs is inst
 mkdir -m 700 "$work/runtime" "$work/program"
 export XDG_RUNTIME_DIR="$work/runtime"
 
-# Xvfb picks a free display itself and writes its number once it accepts
-# connections; several tests can run side by side.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display_number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display_number"
+start_xvfb
 
 # The program keeps its autosave file next to itself, so it runs from a copy
 # in a folder of its own.
@@ -66,9 +46,5 @@ expected="Pavorin_V3.00   $work/program/配置.vek"
 env -u QT_QPA_PLATFORM "$tool" grab "$screenshot" || fail "the screenshot shows no window"
 echo "screenshot: $screenshot"
 
-"$tool" close "$window" || fail "could not ask the window to close"
-wait "$program_pid"
-status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "exit code $status; program said: $(cat "$work/program.log")"
+close_and_expect_exit_0 "$tool" "$window"
 echo "PASS"

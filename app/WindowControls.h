@@ -1,0 +1,44 @@
+#pragma once
+// The window's controls as the builder made them, by what they are for. The
+// window's parts reach their controls through this struct; the objectNames
+// (按钮1, 编辑框4, ...) stay for tests and tools.
+
+#include <array>
+
+#include "DeviceButtons.h"
+#include "PanelSettingsCommands.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class TabPagePlacement;
+
+struct WindowControls {
+    QLineEdit* portNumber = nullptr;    // 编辑框1
+    QLineEdit* baudRate = nullptr;      // 编辑框2
+    QPushButton* openButton = nullptr;  // 按钮1, 启动 / 关闭
+    QPushButton* clearButton = nullptr; // 按钮3, 清空→
+    QCheckBox* alwaysOnTop = nullptr;   // 选择框3
+    QPlainTextEdit* receiveBox = nullptr;  // 编辑框4
+
+    QPushButton* openFile = nullptr;  // 按钮003
+    QPushButton* saveAs = nullptr;    // 按钮004
+    // The six settings lists 组合框1 .. 组合框6.
+    PanelSettingsLists settingsLists;
+    // 按钮005 .. 按钮013, indexed by PanelSetting.
+    std::array<QPushButton*, kPanelSettingCount> settingButtons{};
+    QPushButton* writeButton = nullptr;  // 按钮001, 写入面板
+    QPushButton* eraseButton = nullptr;  // 按钮002, 擦除面板
+    // The eleven device buttons in the order they are switched.
+    std::array<QPushButton*, DeviceButtons::kCount> deviceButtons{};
+
+    QTabWidget* tabs = nullptr;           // 选择夹1
+    QProgressBar* progressBar = nullptr;  // 进度条1
+    QTextEdit* helpPage = nullptr;        // 超级编辑框1
+    // Puts later controls (the learning rows) onto a page at tab-control places.
+    TabPagePlacement* pagePlacement = nullptr;
+};
