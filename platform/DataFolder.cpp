@@ -32,6 +32,20 @@ bool autosaveFileUsableIn(const QString& folder) {
     return QFileInfo(existing).isFile() && existing.open(QIODevice::ReadWrite);
 }
 
+// The system's own program folders (/usr/bin, /usr/local/bin, /bin) are
+// not for data, even for root, who can write there: an installed tool keeps
+// the user's settings with the user.
+bool isSystemProgramFolder(const QString& folder) {
+#ifdef Q_OS_UNIX
+    const QString clean = QDir::cleanPath(folder);
+    return clean == QLatin1String("/usr") || clean.startsWith(QLatin1String("/usr/")) ||
+           clean == QLatin1String("/bin") || clean == QLatin1String("/sbin");
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
 }  // namespace
 
 QString DataFolder::path() {
@@ -52,7 +66,10 @@ void DataFolder::setProgramFolderOverride(const QString& folder) {
 }
 
 QString DataFolder::chooseFolder(const QString& programFolder) {
-    if (canCreateFileIn(programFolder) && autosaveFileUsableIn(programFolder)) return programFolder;
+    if (!isSystemProgramFolder(programFolder) && canCreateFileIn(programFolder) &&
+        autosaveFileUsableIn(programFolder)) {
+        return programFolder;
+    }
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(userFolder);
     return userFolder;

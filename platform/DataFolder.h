@@ -20,6 +20,7 @@ public:
 
     // The rule itself for a given program folder: that folder when a file can
     // be created in it and an autosave file already there can be written,
+    // and it is not one of the system's own program folders (/usr/..., /bin),
     // otherwise the user's configuration folder.
     static QString chooseFolder(const QString& programFolder);
 };

@@ -31,6 +31,7 @@ SerialPortObject::SerialPortObject(QObject* parent)
     connect(port_, &QSerialPort::errorOccurred, this, &SerialPortObject::onError);
     connect(port_, &QSerialPort::bytesWritten, this, &SerialPortObject::bytesWritten);
     sendDeadline_.setSingleShot(true);
+    sendDeadline_.setTimerType(Qt::PreciseTimer);
     // A stalled line (flow stopped, the other end not reading) fails the send
     // instead of holding the command forever.
     connect(&sendDeadline_, &QTimer::timeout, this, [this] { finishSend(false); });

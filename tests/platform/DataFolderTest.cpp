@@ -78,6 +78,9 @@ void DataFolderTest::unusableFolderFallsBackToUserFolder_data() {
 #ifdef Q_OS_LINUX
     // An existing folder that refuses new files whatever the permission bits say.
     QTest::newRow("existing folder refusing files") << QStringLiteral("/proc");
+    // Writable for root, and still never the place for a user's settings.
+    QTest::newRow("installed under /usr") << QStringLiteral("/usr/bin");
+    QTest::newRow("installed under /usr/local") << QStringLiteral("/usr/local/bin/");
 #endif
 }
 
