@@ -5,11 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # One CJK font only: with several, Qt's choice and the text metrics shift.
+# clang, libclang-rt-14-dev: the fuzz targets (libFuzzer) in tests/fuzz.
 # libx11-dev: the Xvfb test closes the window through Xlib, as a window manager would.
 # desktop-file-utils, appstream, dpkg-dev: the package tests validate the desktop
 # files and build the Debian package (dpkg-shlibdeps finds its dependencies).
 packages=(cmake make g++ qt6-base-dev qt6-serialport-dev libgtest-dev libx11-dev
-          xvfb xauth xdotool fonts-wqy-microhei desktop-file-utils appstream dpkg-dev)
+          xvfb xauth xdotool fonts-wqy-microhei desktop-file-utils appstream dpkg-dev
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,9 +20,7 @@
 #include "TestMain.h"
 #include "TestWindow.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace cfgtest;
@@ -115,19 +113,6 @@ Maker bytesWithMode(std::string content, QFileDevice::Permissions mode) {
 
 Maker linkTo(QString target) {
     return [target](const QString& path) { return QFile::link(target, path); };
-}
-
-bool makeSocket(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (std::size_t(native.size()) >= sizeof address.sun_path) return false;
-    std::copy(native.begin(), native.end(), address.sun_path);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
 }
 
 std::string garbage(std::size_t size) {
@@ -270,7 +255,7 @@ void HostileFilesTest::addRows() {
                               AtExit::KeptAsIs, Open::Refused});
     row("link to /dev/null", {linkTo(QStringLiteral("/dev/null")), resetState(), notAFile,
                               AtExit::KeptAsIs, Open::Refused});
-    row("socket", {makeSocket, resetState(), notAFile, AtExit::KeptAsIs, Open::Refused});
+    row("socket", {makeSocketFile, resetState(), notAFile, AtExit::KeptAsIs, Open::Refused});
     row("link to a good file",
         {[normal](const QString& path) {
              return writeBytes(path + ".target", normal) && QFile::link(path + ".target", path);
