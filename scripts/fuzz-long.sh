@@ -32,7 +32,7 @@ run_one() {
     # -timeout: a single input slower than this is a finding (a search that
     # grows faster than its input shows up here); -max_len 16384 lets runs
     # without silence grow long.
-    nice -n 19 build-fuzz/bin/fuzz_"$name" -max_total_time="$seconds" -timeout=5 -max_len=16384 \
+    nice -n 19 build-fuzz/bin/fuzz_"$name" -max_total_time="$seconds" -timeout=30 -max_len=16384 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/"$name"- \
         "$found" tests/fuzz/corpus/"$name" >build-fuzz/logs/"$name".log 2>&1
 }

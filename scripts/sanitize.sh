@@ -21,7 +21,7 @@ log=build-asan/build.log
 if ! { cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
              "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" "${launcher[@]}" &&
        targets=$(cmake --build build-asan --target help | grep -oE '^[^ :]+: (phony|[A-Z_]+)' |
-                 cut -d: -f1 | grep -vE '^(bench_|all$|clean$|help$|edit_cache|rebuild_cache|install|list_install|test$|.*_autogen|.*\.(o|i|s)$|.*/)' ) &&
+                 cut -d: -f1 | grep -vE '^(bench_|package|all$|clean$|help$|edit_cache|rebuild_cache|install|list_install|test$|.*_autogen|.*\.(o|i|s)$|.*/)' ) &&
        cmake --build build-asan -j2 --target $targets; } >"$log" 2>&1; then
     grep -E -B2 -A8 'error' "$log" | head -60 >&2
     echo "sanitize: the build failed; the whole log is $log" >&2
