@@ -106,6 +106,7 @@ void PulledAdapterTest::commandSaysItDidNotComplete() {
     if (!pull.incompleteReceive.isEmpty())
         QTRY_VERIFY_WITH_TIMEOUT(window.receiveBoxText().endsWith(pull.incompleteReceive), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(window.showsClosed(), 5000);
+    qInfo("window's thread held up for at most %.1f ms", responsiveness.longestMs());
     QVERIFY2(responsiveness.longestMs() < kLongestHoldMs,
              qPrintable(QStringLiteral("held up for %1 ms").arg(responsiveness.longestMs())));
 
