@@ -209,6 +209,9 @@ private:
     // refused one. Any other recognised piece is a command frame.
     bool accepts(std::size_t from, std::size_t end) const {
         if (end - from < kShortestCommand) return false;
+        // Every command frame closes with CF as its ninth byte (the address
+        // of an addressed one follows it): most places need no parse at all.
+        if (run_[from + kShortestCommand - 1] != 0xCF) return false;
         const FrameKind kind = parsePanelFrame(Bytes(run_.begin() + static_cast<long>(from),
                                                      run_.begin() + static_cast<long>(end)))
                                    .kind;
