@@ -19,6 +19,8 @@
 #include <random>
 #include <string>
 
+#include "SaveLoopValues.h"
+
 extern char** environ;
 
 namespace {
@@ -81,27 +83,24 @@ TEST(SaveKill, EveryFileIsWholeAfterAKillAtAnyMoment) {
     constexpr int kKills = 150;
     QTemporaryDir dir;
     const QString path = dir.filePath("killed.mbvek");
-    // A large foreign section makes each save long enough to be caught inside.
-    const std::string foreign = "[notes]\r\n" + std::string(2 << 20, 'n') + "\r\n";
+    // The two whole files: each set saved once over the foreign section.
+    const auto saved = [&dir](char fill) {
+        const QString scratch = dir.filePath(QStringLiteral("whole-%1.mbvek").arg(fill));
+        QFile file(scratch);
+        const std::string foreign = saveLoopForeignSection();
+        if (!file.open(QIODevice::WriteOnly)) return std::string();
+        file.write(foreign.data(), static_cast<qint64>(foreign.size()));
+        file.close();
+        return writeConfig(scratch, saveLoopValues(fill)) ? readAll(scratch) : std::string();
+    };
+    const std::string wholeA = saved('A');
+    const std::string wholeB = saved('B');
+    ASSERT_FALSE(wholeA.empty() || wholeB.empty());
+    ASSERT_TRUE(wholeA != wholeB);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(foreign.data(), static_cast<qint64>(foreign.size()));
-    }
-    // The two whole files, from one undisturbed round of the loop.
-    std::string wholeA;
-    std::string wholeB;
-    {
-        SaveLoop loop(path);
-        ASSERT_TRUE(loop.started());
-        ASSERT_TRUE(loop.waitForSaves(1));
-        loop.kill();
-        wholeA = readAll(path);
-        SaveLoop again(path);
-        ASSERT_TRUE(again.waitForSaves(2));
-        again.kill();
-        wholeB = readAll(path);
-        ASSERT_NE(wholeA, wholeB);
+        file.write(wholeA.data(), static_cast<qint64>(wholeA.size()));
     }
 
     std::mt19937 random(15);
