@@ -97,6 +97,22 @@ IniDocument::IniDocument(std::string fileBytes) : store_(std::move(fileBytes)) {
     const std::string_view all(store_);
     std::size_t start = 0;
     while (start < all.size()) {
+        // Empty lines, the commonest filler, are walked byte by byte: a search
+        // per line would cost more than the line.
+        std::size_t after = start;
+        std::size_t lastEnd = start;
+        while (after < all.size() &&
+               (all[after] == '\n' || (all[after] == '\r' && after + 1 < all.size() &&
+                                       all[after + 1] == '\n'))) {
+            lastEnd = after;
+            after += all[after] == '\n' ? 1 : 2;
+        }
+        if (after > start) {
+            addPiece(Kind::Filler, start, lastEnd - start,
+                     all[lastEnd] == '\n' ? LineEnd::Lf : LineEnd::CrLf);
+            start = after;
+            continue;
+        }
         const std::size_t lf = all.find('\n', start);
         if (lf == std::string_view::npos) {
             addLine(all.substr(start), LineEnd::None, start);
@@ -112,20 +128,25 @@ IniDocument::IniDocument(std::string fileBytes) : store_(std::move(fileBytes)) {
 
 void IniDocument::addLine(std::string_view text, LineEnd end, std::size_t begin) {
     const Shape shape = shapeOf(text);
-    const bool neverRead = shape.kind == Kind::Filler || shape.kind == Kind::Body;
-    if (neverRead && !pieces_.empty() && pieces_.back().kind == shape.kind) {
+    if (shape.kind == Kind::Header) {
+        headerIndex_.emplace_back(nameHash(foldName(shape.name)), pieces_.size());
+    }
+    addPiece(shape.kind, begin, text.size(), end);
+}
+
+// Lines that are never read join the run before them when it is of their kind.
+void IniDocument::addPiece(Kind kind, std::size_t begin, std::size_t length, LineEnd end) {
+    const bool neverRead = kind == Kind::Filler || kind == Kind::Body;
+    if (neverRead && !pieces_.empty() && pieces_.back().kind == kind) {
         Piece& run = pieces_.back();
-        const std::size_t joined = begin + text.size() - run.begin;
+        const std::size_t joined = begin + length - run.begin;
         if (joined <= std::numeric_limits<std::uint32_t>::max()) {
             run.length = static_cast<std::uint32_t>(joined);
             run.end = end;
             return;
         }
     }
-    if (shape.kind == Kind::Header) {
-        headerIndex_.emplace_back(nameHash(foldName(shape.name)), pieces_.size());
-    }
-    pieces_.push_back(Piece{begin, static_cast<std::uint32_t>(text.size()), end, shape.kind});
+    pieces_.push_back(Piece{begin, static_cast<std::uint32_t>(length), end, kind});
 }
 
 IniDocument::Shape IniDocument::shapeOf(std::string_view view) {

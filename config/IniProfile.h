@@ -96,6 +96,7 @@ private:
     static Shape shapeOf(std::string_view text);
 
     void addLine(std::string_view text, LineEnd end, std::size_t begin);
+    void addPiece(Kind kind, std::size_t begin, std::size_t length, LineEnd end);
     std::string_view textOf(const Piece& piece) const;
     Piece& piece(PieceRef ref);
     const Piece& piece(PieceRef ref) const;
