@@ -135,6 +135,7 @@ void MainWindow::startUpSequence() {
     controls_.receiveBox->clear();
     learningTable_->prepareLearningRows();
     configSteps_->autoloadConfig();
+    if (!configSteps_->autosaveWarning().isEmpty()) setStatusText(configSteps_->autosaveWarning());
     controls_.tabs->setCurrentIndex(kHelpPage);
     deviceButtons_->disableDeviceButtons();
 }

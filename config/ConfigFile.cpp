@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdio>
 
 #include "GbkCodec.h"
@@ -39,8 +40,12 @@ std::vector<ConfigEntry> buildEntries() {
     return entries;
 }
 
-std::string toStdString(const QByteArray& bytes) {
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+// The whole file read straight into one string: no second copy of a large file.
+std::string readAll(QFile& file) {
+    std::string bytes(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)), '\0');
+    const qint64 got = file.read(bytes.data(), static_cast<qint64>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
+    return bytes;
 }
 
 std::string entryText(const ConfigEntry& entry, const ConfigValues& values) {
@@ -81,6 +86,17 @@ void setEntry(const ConfigEntry& entry, std::string text, ConfigValues& values) 
     }
 }
 
+// The file's own mode bits. The "user" bits say what the running user may do
+// (everything, for root) and would widen the mode if copied.
+QFileDevice::Permissions modeOf(const QString& path) {
+    return QFile::permissions(path) &
+           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+bool anyoneMayWrite(QFileDevice::Permissions mode) {
+    return mode & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+}
+
 }  // namespace
 
 const std::vector<ConfigEntry>& configEntries() {
@@ -88,19 +104,33 @@ const std::vector<ConfigEntry>& configEntries() {
     return entries;
 }
 
+// A FIFO would block the window on opening and a device such as /dev/zero
+// would never end; a real configuration file is a few kilobytes.
+constexpr qint64 kLargestConfigFile = qint64{64} << 20;
+
 bool canHoldConfig(const QString& path) {
-    // A FIFO would block the window on opening and a device such as /dev/zero
-    // would never end; a real configuration file is a few kilobytes.
-    constexpr qint64 kLargestConfigFile = qint64{64} << 20;
     const QFileInfo info(path);
     return info.isFile() && info.size() <= kLargestConfigFile;
+}
+
+ConfigFault configFault(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return info.isSymLink() ? ConfigFault::BrokenLink : ConfigFault::None;
+    if (info.isDir()) return ConfigFault::Folder;
+    if (!info.isFile()) return ConfigFault::NotAFile;
+    if (info.size() > kLargestConfigFile) return ConfigFault::TooLarge;
+    // Root may open any file, so a file with no write bit for anyone counts
+    // as read-only even when it opens.
+    if (!anyoneMayWrite(modeOf(path))) return ConfigFault::ReadOnly;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) ? ConfigFault::None : ConfigFault::NoAccess;
 }
 
 ConfigValues readConfig(const QString& path) {
     std::string bytes;
     QFile file(path);
-    if (canHoldConfig(path) && file.open(QIODevice::ReadOnly)) bytes = toStdString(file.readAll());
-    const IniDocument document(bytes);
+    if (canHoldConfig(path) && file.open(QIODevice::ReadOnly)) bytes = readAll(file);
+    const IniDocument document(std::move(bytes));
     ConfigValues values;
     for (const ConfigEntry& entry : configEntries()) {
         setEntry(entry, document.value(entry.section, entry.key), values);
@@ -109,24 +139,29 @@ ConfigValues readConfig(const QString& path) {
 }
 
 bool writeConfig(const QString& path, const ConfigValues& values) {
+    // A file that cannot be read must not be replaced, or its other sections
+    // would be lost, and a read-only file stays read-only even though its
+    // folder would let a rename replace it.
+    if (configFault(path) != ConfigFault::None) return false;
     std::string existing;
-    if (QFileInfo::exists(path)) {
-        // Opening for reading and writing proves both without changing the
-        // file; a file we cannot read must not be replaced, or its other
-        // sections would be lost, and a read-only file stays read-only even
-        // though its folder would let a rename replace it.
+    const bool replacing = QFileInfo::exists(path);
+    if (replacing) {
         QFile file(path);
-        if (!canHoldConfig(path) || !file.open(QIODevice::ReadWrite)) return false;
-        existing = toStdString(file.readAll());
+        if (!file.open(QIODevice::ReadWrite)) return false;
+        existing = readAll(file);
         if (file.error() != QFileDevice::NoError) return false;
     }
-    IniDocument document(existing);
+    IniDocument document(std::move(existing));
     for (const ConfigEntry& entry : configEntries()) {
         document.setValue(entry.section, entry.key, entryText(entry, values));
     }
     const std::string bytes = document.bytes();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
+    if (replacing && !out.setPermissions(modeOf(path))) {
+        out.cancelWriting();
+        return false;
+    }
     const auto size = static_cast<qint64>(bytes.size());
     // Qt 6.4's commit() overlooks a failure while it flushes its buffer (a
     // full disk) and would put the short file in place: flush first.

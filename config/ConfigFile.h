@@ -37,6 +37,18 @@ const std::vector<ConfigEntry>& configEntries();
 // configuration file; nothing else is read or replaced.
 bool canHoldConfig(const QString& path);
 
+// Why a save into the path would be refused before anything is written.
+enum class ConfigFault {
+    None,        // a file that can be replaced, or no file yet
+    Folder,      // a folder has the name
+    NotAFile,    // a FIFO, a device or a socket
+    TooLarge,    // larger than any configuration file
+    ReadOnly,    // no write bit for anyone
+    NoAccess,    // cannot be opened for reading and writing
+    BrokenLink,  // a link that leads to no file (dangling, or a loop)
+};
+ConfigFault configFault(const QString& path);
+
 // Every key's value; a missing or unreadable file, section or key reads as the
 // empty text, which gives empty texts and indexes of 0. Indexes are the raw
 // integers of their texts (any range). Never creates or changes the file.
@@ -45,6 +57,6 @@ ConfigValues readConfig(const QString& path);
 // Updates the 146 keys of the file, keeping every other line, and replaces the
 // file in one step (a new file written beside it, then renamed). A missing
 // file is created, a missing folder is not. Returns false, with the file as it
-// was, when the existing file cannot be read and written (or cannot hold a
-// configuration) or the new one cannot be put in its place.
+// was, when configFault() names a fault or the new file cannot be put in its
+// place. The new file keeps the old one's mode.
 bool writeConfig(const QString& path, const ConfigValues& values);

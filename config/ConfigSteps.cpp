@@ -9,6 +9,30 @@
 #include "ConfigFileDialog.h"
 #include "DataFolder.h"
 
+namespace {
+
+QString faultText(ConfigFault fault) {
+    switch (fault) {
+        case ConfigFault::Folder:
+            return QStringLiteral("同名的是一个文件夹");
+        case ConfigFault::NotAFile:
+            return QStringLiteral("它不是普通文件");
+        case ConfigFault::TooLarge:
+            return QStringLiteral("文件超过 64 MB");
+        case ConfigFault::ReadOnly:
+            return QStringLiteral("文件是只读的");
+        case ConfigFault::NoAccess:
+            return QStringLiteral("文件无法读写");
+        case ConfigFault::BrokenLink:
+            return QStringLiteral("链接指向的文件不存在");
+        case ConfigFault::None:
+            break;
+    }
+    return QStringLiteral("写入失败");
+}
+
+}  // namespace
+
 ConfigSteps::ConfigSteps(const QString& baseTitle, QString& currentConfigPath, QWidget& window,
                          Collect collect, Apply apply)
     : baseTitle_(baseTitle),
@@ -24,6 +48,11 @@ void ConfigSteps::autoloadConfig() {
     currentConfigPath_ = DataFolder::autosavePath();
     loadConfig();
     updateCaption();
+    const ConfigFault fault = configFault(currentConfigPath_);
+    if (fault != ConfigFault::None) {
+        autosaveWarning_ = QStringLiteral("退出时设置不会自动保存：%1（%2）")
+                               .arg(currentConfigPath_, faultText(fault));
+    }
 }
 
 void ConfigSteps::openConfig() {
@@ -57,10 +86,17 @@ void ConfigSteps::saveConfigAs() {
 
 void ConfigSteps::autosaveConfig() {
     currentConfigPath_ = DataFolder::autosavePath();
-    // The window is closing, so nobody could read a message box any more.
-    if (!saveConfig()) {
-        qWarning("The window could not be saved into %s", qUtf8Printable(currentConfigPath_));
-    }
+    if (saveConfig()) return;
+    const QString autosave = currentConfigPath_;
+    qWarning("The window could not be saved into %s", qUtf8Printable(autosave));
+    // The window is still on screen while it closes: its settings go only
+    // where the user says, never into a fallback file that no start reads.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("信息："),
+                    QStringLiteral("无法自动保存设置：%1（%2）。\n"
+                                   "点“确定”另存为其他文件，点“取消”放弃本次的设置。")
+                        .arg(autosave, faultText(configFault(autosave))),
+                    QMessageBox::Ok | QMessageBox::Cancel, &window_);
+    if (box.exec() == QMessageBox::Ok) saveConfigAs();
 }
 
 void ConfigSteps::updateCaption() {

@@ -25,13 +25,17 @@ public:
 
     // At start: the autosave file becomes the file in use and is loaded.
     void autoloadConfig();
+    // After autoloadConfig(): empty, or a line for the status line saying that
+    // the autosave file cannot take the window at exit, and why.
+    const QString& autosaveWarning() const { return autosaveWarning_; }
     // "打开文件": a file picked in the dialog becomes the file in use and is loaded.
     void openConfig();
     // "另存文件": the window is saved into the file named in the dialog, which
     // then becomes the file in use.
     void saveConfigAs();
     // At exit: the window is saved into the autosave file, whatever file was
-    // in use before. The caption stays as it is.
+    // in use before. The caption stays as it is. When that fails, one box
+    // says so and offers "另存文件" (OK) or letting the settings go (Cancel).
     void autosaveConfig();
     // The caption becomes baseTitle followed by the path of the file in use.
     void updateCaption();
@@ -51,4 +55,5 @@ private:
     Collect collect_;
     Apply apply_;
     ConfigFileDialog* dialog_;  // a child of the window
+    QString autosaveWarning_;
 };

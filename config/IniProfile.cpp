@@ -1,5 +1,9 @@
 #include "IniProfile.h"
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+
 namespace {
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -69,90 +73,190 @@ std::string_view upToFirstOf(std::string_view text, std::string_view stops) {
     return stop == std::string_view::npos ? text : text.substr(0, stop);
 }
 
-}  // namespace
-
-IniDocument::IniDocument(std::string_view fileBytes) {
-    std::size_t start = 0;
-    while (start < fileBytes.size()) {
-        const std::size_t lf = fileBytes.find('\n', start);
-        if (lf == std::string_view::npos) {
-            lines_.push_back(makeLine(std::string(fileBytes.substr(start)), ""));
-            break;
-        }
-        const bool crlf = lf > start && fileBytes[lf - 1] == '\r';
-        const std::size_t textEnd = crlf ? lf - 1 : lf;
-        lines_.push_back(
-            makeLine(std::string(fileBytes.substr(start, textEnd - start)), crlf ? "\r\n" : "\n"));
-        start = lf + 1;
-    }
+std::size_t nameHash(std::string_view foldedName) {
+    return std::hash<std::string_view>{}(foldedName);
 }
 
-IniDocument::Line IniDocument::makeLine(std::string text, std::string end) {
-    Line line;
-    line.text = std::move(text);
-    line.end = std::move(end);
-    const std::string_view view(line.text);
-    const std::string_view content = trimBlanks(view);
-    if (content.empty()) {
-        line.kind = Kind::Blank;
-        return line;
+std::string_view lineEndText(std::uint8_t end) {
+    static constexpr std::string_view texts[] = {"", "\n", "\r\n"};
+    return texts[end];
+}
+
+// The pairs whose first member is `hash`, in the order of their second.
+template <typename Pairs>
+auto withHash(const Pairs& pairs, std::size_t hash) {
+    const auto from = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(hash, std::size_t{0}));
+    auto to = from;
+    while (to != pairs.end() && to->first == hash) ++to;
+    return std::make_pair(from, to);
+}
+
+}  // namespace
+
+IniDocument::IniDocument(std::string fileBytes) : store_(std::move(fileBytes)) {
+    const std::string_view all(store_);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        // Empty lines, the commonest filler, are walked byte by byte: a search
+        // per line would cost more than the line.
+        std::size_t after = start;
+        std::size_t lastEnd = start;
+        while (after < all.size() &&
+               (all[after] == '\n' || (all[after] == '\r' && after + 1 < all.size() &&
+                                       all[after + 1] == '\n'))) {
+            lastEnd = after;
+            after += all[after] == '\n' ? 1 : 2;
+        }
+        if (after > start) {
+            addPiece(Kind::Filler, start, lastEnd - start,
+                     all[lastEnd] == '\n' ? LineEnd::Lf : LineEnd::CrLf);
+            start = after;
+            continue;
+        }
+        const std::size_t lf = all.find('\n', start);
+        if (lf == std::string_view::npos) {
+            addLine(all.substr(start), LineEnd::None, start);
+            break;
+        }
+        const bool crlf = lf > start && all[lf - 1] == '\r';
+        const std::size_t textEnd = crlf ? lf - 1 : lf;
+        addLine(all.substr(start, textEnd - start), crlf ? LineEnd::CrLf : LineEnd::Lf, start);
+        start = lf + 1;
     }
-    if (content.front() == ';') {
-        line.kind = Kind::Comment;
-        return line;
+    std::sort(headerIndex_.begin(), headerIndex_.end());
+}
+
+void IniDocument::addLine(std::string_view text, LineEnd end, std::size_t begin) {
+    const Shape shape = shapeOf(text);
+    if (shape.kind == Kind::Header) {
+        headerIndex_.emplace_back(nameHash(foldName(shape.name)), pieces_.size());
+    }
+    addPiece(shape.kind, begin, text.size(), end);
+}
+
+// Lines that are never read join the run before them when it is of their kind.
+void IniDocument::addPiece(Kind kind, std::size_t begin, std::size_t length, LineEnd end) {
+    const bool neverRead = kind == Kind::Filler || kind == Kind::Body;
+    if (neverRead && !pieces_.empty() && pieces_.back().kind == kind) {
+        Piece& run = pieces_.back();
+        const std::size_t joined = begin + length - run.begin;
+        if (joined <= std::numeric_limits<std::uint32_t>::max()) {
+            run.length = static_cast<std::uint32_t>(joined);
+            run.end = end;
+            return;
+        }
+    }
+    pieces_.push_back(Piece{begin, static_cast<std::uint32_t>(length), end, kind});
+}
+
+IniDocument::Shape IniDocument::shapeOf(std::string_view view) {
+    Shape shape;
+    const std::string_view content = trimBlanks(view);
+    if (content.empty() || content.front() == ';') {
+        shape.kind = Kind::Filler;
+        return shape;
     }
     const std::size_t contentStart = static_cast<std::size_t>(content.data() - view.data());
     if (content.front() == '[') {
         const std::size_t close = findClosingBracket(view, contentStart + 1);
         if (close != kNotFound) {
-            line.kind = Kind::Header;
-            line.name =
-                std::string(trimBlanks(view.substr(contentStart + 1, close - contentStart - 1)));
-            line.foldedName = foldName(line.name);
-            return line;
+            shape.kind = Kind::Header;
+            shape.name = trimBlanks(view.substr(contentStart + 1, close - contentStart - 1));
+            return shape;
         }
     }
     // '=' lies below the GBK trail-byte range, so a plain byte search is safe.
     const std::size_t equals = view.find('=');
     if (equals != std::string_view::npos) {
-        line.kind = Kind::Entry;
-        line.name = std::string(trimBlanks(view.substr(0, equals)));
-        line.foldedName = foldName(line.name);
-        line.valueStart = equals + 1;
+        shape.kind = Kind::Entry;
+        shape.name = trimBlanks(view.substr(0, equals));
+        shape.valueStart = equals + 1;
     }
-    return line;
+    return shape;
+}
+
+std::string_view IniDocument::textOf(const Piece& piece) const {
+    return std::string_view(store_).substr(piece.begin, piece.length);
+}
+
+IniDocument::Piece& IniDocument::piece(PieceRef ref) {
+    return ref.added ? added_[ref.index] : pieces_[ref.index];
+}
+
+const IniDocument::Piece& IniDocument::piece(PieceRef ref) const {
+    return ref.added ? added_[ref.index] : pieces_[ref.index];
 }
 
 std::size_t IniDocument::findSection(const std::string& foldedSection) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header && lines_[i].foldedName == foldedSection) return i;
+    const auto [from, to] = withHash(headerIndex_, nameHash(foldedSection));
+    for (auto it = from; it != to; ++it) {
+        if (foldName(shapeOf(textOf(pieces_[it->second])).name) == foldedSection) return it->second;
+    }
+    for (const auto& [name, header] : addedHeaders_) {
+        if (name == foldedSection) return header;
     }
     return kNotFound;
 }
 
-std::size_t IniDocument::sectionEnd(std::size_t header) const {
-    std::size_t i = header + 1;
-    while (i < lines_.size() && lines_[i].kind != Kind::Header) ++i;
-    return i;
+const IniDocument::Section& IniDocument::sectionAt(std::size_t header) const {
+    const auto known = sections_.find(header);
+    if (known != sections_.end()) return known->second;
+    Section s;
+    s.insertAfter = header;
+    for (std::size_t i = header + 1; i < pieces_.size() && pieces_[i].kind != Kind::Header; ++i) {
+        const Kind kind = pieces_[i].kind;
+        if (kind == Kind::Entry) {
+            s.keys.emplace_back(nameHash(foldName(shapeOf(textOf(pieces_[i])).name)), i);
+        }
+        if (kind == Kind::Entry || kind == Kind::Body) s.insertAfter = i;
+    }
+    std::sort(s.keys.begin(), s.keys.end());
+    return sections_.emplace(header, std::move(s)).first->second;
+}
+
+bool IniDocument::findKey(std::size_t header, const std::string& foldedKey, PieceRef& found) const {
+    const Section& s = sectionAt(header);
+    const auto [from, to] = withHash(s.keys, nameHash(foldedKey));
+    for (auto it = from; it != to; ++it) {
+        if (foldName(shapeOf(textOf(pieces_[it->second])).name) == foldedKey) {
+            found = PieceRef{false, it->second};
+            return true;
+        }
+    }
+    // Entries added to the section follow every entry of its own.
+    const auto added = addedAfter_.find(s.insertAfter);
+    if (added == addedAfter_.end()) return false;
+    for (const std::size_t index : added->second) {
+        if (foldName(shapeOf(textOf(added_[index])).name) == foldedKey) {
+            found = PieceRef{true, index};
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string IniDocument::value(std::string_view section, std::string_view key) const {
     const std::size_t header = findSection(foldName(trimBlanks(section)));
     if (header == kNotFound) return {};
-    const std::string foldedKey = foldName(trimBlanks(key));
-    const std::size_t end = sectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        const Line& line = lines_[i];
-        if (line.kind != Kind::Entry || line.foldedName != foldedKey) continue;
-        std::string_view text = std::string_view(line.text).substr(line.valueStart);
-        text = trimBlanks(upToFirstOf(text, std::string_view("\0", 1)));
-        return std::string(cutToCharacters(text, kMaxValueBytes));
-    }
-    return {};
+    PieceRef found;
+    if (!findKey(header, foldName(trimBlanks(key)), found)) return {};
+    const std::string_view line = textOf(piece(found));
+    std::string_view text = line.substr(shapeOf(line).valueStart);
+    text = trimBlanks(upToFirstOf(text, std::string_view("\0", 1)));
+    return std::string(cutToCharacters(text, kMaxValueBytes));
 }
 
-void IniDocument::ensureLineEndBefore(std::size_t position) {
-    if (position > 0 && lines_[position - 1].end.empty()) lines_[position - 1].end = "\r\n";
+IniDocument::Piece IniDocument::storeLine(const std::string& text, Kind kind) {
+    const Piece stored{store_.size(), static_cast<std::uint32_t>(text.size()), LineEnd::CrLf, kind};
+    store_ += text;
+    return stored;
+}
+
+// Only the file's last line can lack a line end; a line added after it needs one.
+void IniDocument::closeLastLineAt(std::size_t at) {
+    const auto added = addedAfter_.find(at);
+    if (added != addedAfter_.end() && !added->second.empty()) return;
+    if (pieces_[at].end == LineEnd::None) pieces_[at].end = LineEnd::CrLf;
 }
 
 void IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -162,34 +266,43 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
 
     const std::size_t header = findSection(foldName(sectionName));
     if (header == kNotFound) {
-        ensureLineEndBefore(lines_.size());
-        lines_.push_back(makeLine("[" + std::string(sectionName) + "]", "\r\n"));
-        lines_.push_back(makeLine(std::string(keyName) + "=" + storedValue, "\r\n"));
+        if (!pieces_.empty()) closeLastLineAt(pieces_.size() - 1);
+        const std::size_t at = pieces_.size();
+        pieces_.push_back(storeLine("[" + std::string(sectionName) + "]", Kind::Header));
+        addedHeaders_.emplace_back(foldName(sectionName), at);
+        added_.push_back(storeLine(std::string(keyName) + "=" + storedValue, Kind::Entry));
+        addedAfter_[at].push_back(added_.size() - 1);
         return;
     }
 
-    const std::string foldedKey = foldName(keyName);
-    const std::size_t end = sectionEnd(header);
-    std::size_t lastBodyLine = header;
-    for (std::size_t i = header + 1; i < end; ++i) {
-        Line& line = lines_[i];
-        if (line.kind == Kind::Entry && line.foldedName == foldedKey) {
-            line = makeLine(line.name + "=" + storedValue, line.end);
-            return;
-        }
-        if (line.kind != Kind::Blank && line.kind != Kind::Comment) lastBodyLine = i;
+    PieceRef found;
+    if (findKey(header, foldName(keyName), found)) {
+        Piece& line = piece(found);
+        const std::string name(shapeOf(textOf(line)).name);
+        const LineEnd end = line.end;
+        line = storeLine(name + "=" + storedValue, Kind::Entry);
+        line.end = end;
+        return;
     }
-    const std::size_t position = lastBodyLine + 1;
-    ensureLineEndBefore(position);
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position),
-                  makeLine(std::string(keyName) + "=" + storedValue, "\r\n"));
+    const std::size_t at = sectionAt(header).insertAfter;
+    closeLastLineAt(at);
+    added_.push_back(storeLine(std::string(keyName) + "=" + storedValue, Kind::Entry));
+    addedAfter_[at].push_back(added_.size() - 1);
 }
 
 std::string IniDocument::bytes() const {
     std::string out;
-    for (const Line& line : lines_) {
-        out += line.text;
-        out += line.end;
+    out.reserve(store_.size());
+    const auto put = [&](const Piece& piece) {
+        out += textOf(piece);
+        out += lineEndText(static_cast<std::uint8_t>(piece.end));
+    };
+    auto added = addedAfter_.begin();
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        put(pieces_[i]);
+        if (added == addedAfter_.end() || added->first != i) continue;
+        for (const std::size_t index : added->second) put(added_[index]);
+        ++added;
     }
     return out;
 }

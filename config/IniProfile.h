@@ -21,10 +21,19 @@
 //   one matching pair), so that every text comes back as it was saved.
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+// Loading, every lookup and update, and writing out cost time in proportion
+// to the file (and to the values involved), never to its lines squared: runs
+// of lines that are never read are held as one piece, and sections and keys
+// are found through an index. Memory stays a small multiple of the file.
+// Files up to 4 GiB (a configuration file is far smaller).
 class IniDocument {
 public:
     // A value read back holds at most this many bytes (the Windows reader's
@@ -32,7 +41,7 @@ public:
     static constexpr std::size_t kMaxValueBytes = 10239;
 
     IniDocument() = default;
-    explicit IniDocument(std::string_view fileBytes);
+    explicit IniDocument(std::string fileBytes);
 
     // The key's value, or the empty text when the section or the key is
     // missing. The value ends at its first NUL byte (as a C-string reader sees
@@ -49,28 +58,59 @@ public:
     // A value cannot hold a line break or a NUL: it is cut before the first
     // CR, LF or NUL, which is also all that a reader would get back, and the
     // rest never becomes lines of its own. Names must be single-line texts
-    // without '=' or ']' (the program's own key names).
+    // without '=' or ']' that begin with neither '[' nor ';' (the program's own
+    // key names).
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
     // The file's bytes as they stand now.
     std::string bytes() const;
 
 private:
-    enum class Kind { Other, Blank, Comment, Header, Entry };
+    // Filler: blank and comment lines. Body: other lines that are no entry
+    // (kept, never read). A run of filler or body lines is one piece.
+    enum class Kind : std::uint8_t { Filler, Body, Header, Entry };
+    enum class LineEnd : std::uint8_t { None, Lf, CrLf };
 
-    struct Line {
-        std::string text;  // without its line end
-        std::string end;   // "\r\n", "\n", or "" for a last line without one
-        Kind kind = Kind::Other;
-        std::string name;        // trimmed, as spelled in the file
-        std::string foldedName;  // name with ASCII letters in lower case
-        std::size_t valueStart = 0;
+    struct Piece {
+        std::size_t begin = 0;  // in store_; the text without its last line end
+        std::uint32_t length = 0;
+        LineEnd end = LineEnd::None;
+        Kind kind = Kind::Filler;
+    };
+    // Where a piece lies: the file's own pieces, or entries added to a section.
+    struct PieceRef {
+        bool added = false;
+        std::size_t index = 0;
+    };
+    // The keys of a section (the first header of its name), found on first use.
+    struct Section {
+        std::vector<std::pair<std::size_t, std::size_t>> keys;  // (name hash, piece), sorted
+        std::size_t insertAfter = 0;  // the piece after which missing keys go
     };
 
-    static Line makeLine(std::string text, std::string end);
-    std::size_t findSection(const std::string& foldedSection) const;
-    std::size_t sectionEnd(std::size_t header) const;
-    void ensureLineEndBefore(std::size_t position);
+    struct Shape {
+        Kind kind = Kind::Body;
+        std::string_view name;  // of a header or an entry, without blanks around it
+        std::size_t valueStart = 0;
+    };
+    static Shape shapeOf(std::string_view text);
 
-    std::vector<Line> lines_;
+    void addLine(std::string_view text, LineEnd end, std::size_t begin);
+    void addPiece(Kind kind, std::size_t begin, std::size_t length, LineEnd end);
+    std::string_view textOf(const Piece& piece) const;
+    Piece& piece(PieceRef ref);
+    const Piece& piece(PieceRef ref) const;
+    std::size_t findSection(const std::string& foldedSection) const;
+    const Section& sectionAt(std::size_t header) const;
+    bool findKey(std::size_t header, const std::string& foldedKey, PieceRef& found) const;
+    Piece storeLine(const std::string& text, Kind kind);
+    void closeLastLineAt(std::size_t piece);
+
+    std::string store_;          // the file's bytes, then the texts of new and changed lines
+    std::vector<Piece> pieces_;  // the file's lines in order, then added headers
+    std::vector<Piece> added_;   // entries added to sections
+    std::map<std::size_t, std::vector<std::size_t>> addedAfter_;     // piece -> added entries
+    std::vector<std::pair<std::size_t, std::size_t>> headerIndex_;  // (name hash, piece), sorted
+    std::vector<std::pair<std::string, std::size_t>> addedHeaders_;  // (folded name, piece)
+    mutable std::unordered_map<std::size_t, Section> sections_;     // by header piece
 };

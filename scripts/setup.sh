@@ -4,13 +4,14 @@
 set -euo pipefail
 
 # One CJK font only: with several, Qt's choice and the text metrics shift.
+# clang, libclang-rt-14-dev: the fuzz targets (libFuzzer) in tests/fuzz.
 # libx11-dev: the Xvfb test closes the window through Xlib, as a window manager would.
 # qt6-translations-l10n: Qt's own buttons and dialogs in Chinese.
 # desktop-file-utils, appstream, dpkg-dev: the package tests validate the desktop
 # files and build the Debian package (dpkg-shlibdeps finds its dependencies).
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-translations-l10n
           libgtest-dev libx11-dev xvfb xauth xdotool fonts-wqy-microhei
-          desktop-file-utils appstream dpkg-dev)
+          desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

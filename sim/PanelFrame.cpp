@@ -149,47 +149,90 @@ std::string audience(const PanelFrame& f) {
 
 bool isValid(FrameKind k) { return k != FrameKind::Unknown && k != FrameKind::Bad; }
 
-// Splits run[from..] into pieces that each begin with FD and pass `accept`,
-// longest first piece first; remembers positions that cannot be split.
+// Every command frame is nine bytes; the addressed configuration-state frame
+// carries one more, its address. Only a learning entry (FD CF ...) runs longer.
+constexpr std::size_t kShortestCommand = kValueFrameLength;
+constexpr std::size_t kLongestCommand = kValueFrameLength + 1;
+
+bool isEntryStart(const Bytes& run, std::size_t at) {
+    return at + 1 < run.size() && run[at] == 0xFD && run[at + 1] == 0xCF;
+}
+
+enum class Pieces { AnyRecognised, CommandsOnly };
+
+// Splits run[from..] into pieces that each begin with FD, end before an FD or
+// at the end of the run, and are recognised frames (or valid commands only);
+// the longest first piece wins, then the longest second, and so on. Whether
+// the rest of the run splits from a position is worked out once per position,
+// from the end backwards, and a piece that is no learning entry is at most a
+// command frame long, so a run of any length costs time in proportion to it.
 class Partition {
 public:
-    Partition(const Bytes& run, bool (*accept)(const PanelFrame&)) : run_(run), accept_(accept) {}
-
-    bool split(std::size_t from, std::vector<Bytes>& pieces, std::size_t longest) {
-        if (from == run_.size()) return true;
-        if (from < failed_.size() && failed_[from]) return false;
-        for (std::size_t end = std::min(longest, run_.size()); end > from + 1; --end) {
-            if (end != run_.size() && run_[end] != 0xFD) continue;
-            Bytes piece(run_.begin() + static_cast<long>(from),
-                        run_.begin() + static_cast<long>(end));
-            if (!accept_(parsePanelFrame(piece))) continue;
-            pieces.push_back(std::move(piece));
-            if (split(end, pieces, run_.size())) return true;
-            pieces.pop_back();
+    Partition(const Bytes& run, Pieces accepted)
+        : run_(run), accepted_(accepted), splits_(run.size() + 1, false) {
+        splits_[run_.size()] = true;
+        for (std::size_t from = run_.size(); from-- > 0;) {
+            splits_[from] = longestPiece(from, run_.size()).has_value();
         }
-        failed_.resize(run_.size(), false);
-        failed_[from] = true;
-        return false;
+    }
+
+    // Appends the pieces of run[from..]; the first ends at `limit` at the latest.
+    bool split(std::size_t from, std::size_t limit, std::vector<Bytes>& pieces) const {
+        while (from < run_.size()) {
+            const auto end = longestPiece(from, limit);
+            if (!end) return false;
+            pieces.emplace_back(run_.begin() + static_cast<long>(from),
+                                run_.begin() + static_cast<long>(*end));
+            from = *end;
+            limit = run_.size();
+        }
+        return true;
     }
 
 private:
-    const Bytes& run_;
-    bool (*accept_)(const PanelFrame&);
-    std::vector<bool> failed_;
-};
+    // The end of the longest acceptable piece at `from` after which the rest splits.
+    std::optional<std::size_t> longestPiece(std::size_t from, std::size_t limit) const {
+        if (run_[from] != 0xFD) return std::nullopt;
+        const bool entry = isEntryStart(run_, from);
+        if (entry && accepted_ == Pieces::CommandsOnly) return std::nullopt;
+        std::size_t end = std::min(limit, run_.size());
+        if (!entry) end = std::min(end, from + kLongestCommand);
+        for (; end > from + 1; --end) {
+            if (end != run_.size() && run_[end] != 0xFD) continue;
+            if (!splits_[end]) continue;
+            if (entry || accepts(from, end)) return end;
+        }
+        return std::nullopt;
+    }
 
-bool recognised(const PanelFrame& f) { return f.kind != FrameKind::Unknown; }
-bool command(const PanelFrame& f) { return isValid(f.kind) && f.kind != FrameKind::LearnEntry; }
+    // A piece beginning FD CF is always recognised: a learning entry or a
+    // refused one. Any other recognised piece is a command frame.
+    bool accepts(std::size_t from, std::size_t end) const {
+        if (end - from < kShortestCommand) return false;
+        // Every command frame closes with CF as its ninth byte (the address
+        // of an addressed one follows it): most places need no parse at all.
+        if (run_[from + kShortestCommand - 1] != 0xCF) return false;
+        const FrameKind kind = parsePanelFrame(Bytes(run_.begin() + static_cast<long>(from),
+                                                     run_.begin() + static_cast<long>(end)))
+                                   .kind;
+        return accepted_ == Pieces::AnyRecognised ? kind != FrameKind::Unknown
+                                                  : isValid(kind) && kind != FrameKind::LearnEntry;
+    }
+
+    const Bytes& run_;
+    Pieces accepted_;
+    std::vector<bool> splits_;  // whether run[i..] splits into acceptable pieces
+};
 
 // An entry's data may hold any bytes; only whole valid command frames at its
 // end are taken for frames that followed it.
 std::vector<Bytes> splitEntryTail(const Bytes& run) {
     constexpr std::size_t kEntryHead = 4;
+    const Partition tail(run, Pieces::CommandsOnly);
     for (std::size_t at = kEntryHead; at < run.size(); ++at) {
         if (run[at] != 0xFD) continue;
         std::vector<Bytes> pieces{Bytes(run.begin(), run.begin() + static_cast<long>(at))};
-        Partition tail(run, command);
-        if (tail.split(at, pieces, run.size())) return pieces;
+        if (tail.split(at, run.size(), pieces)) return pieces;
     }
     return {run};
 }
@@ -211,8 +254,8 @@ std::vector<Bytes> takeApart(const Bytes& run) {
     }
     // The whole run as a single piece is what failed: look for two or more.
     const std::size_t longest = start == 0 ? run.size() - 1 : run.size();
-    Partition partition(run, recognised);
-    if (partition.split(start, pieces, longest) && pieces.size() > 1) return pieces;
+    const Partition partition(run, Pieces::AnyRecognised);
+    if (partition.split(start, longest, pieces) && pieces.size() > 1) return pieces;
     return {run};
 }
 

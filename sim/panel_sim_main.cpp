@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +33,43 @@ void say(const std::string& text) {
 }
 
 std::string defaultPortsDir() { return QFile::encodeName(DataFolder::portsPath()).toStdString(); }
+
+// Another running panel-sim that holds the device open (every bus keeps its
+// pty's slave open), or 0.
+pid_t panelSimHolding(const std::filesystem::path& device) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        std::string comm;
+        std::getline(std::ifstream(process.path() / "comm"), comm);
+        if (pid == getpid() || comm != "panel-sim") continue;
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", ec)) {
+            if (fs::read_symlink(fd.path(), ec) == device) return pid;
+        }
+    }
+    return 0;
+}
+
+// A panel-sim killed outright (SIGKILL) leaves its link behind, naming a pty
+// that the next terminal opened on this machine may get: such a stale link is
+// replaced. A link that a running panel-sim uses, or a file that is no link,
+// is left alone. Returns why the link cannot be had, or nothing.
+std::string claimLink(const std::string& link) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(link, ec);
+    if (!fs::exists(status)) return {};
+    if (!fs::is_symlink(status)) return link + " exists and is no link; it is left alone";
+    const fs::path device = fs::read_symlink(link, ec);
+    if (const pid_t holder = panelSimHolding(device)) {
+        return link + " is in use by panel-sim (process " + std::to_string(holder) + ")";
+    }
+    say("panel-sim: replacing the stale link " + link + " -> " + device.string());
+    return {};
+}
 
 void printStates(const sim::PanelBus& bus) {
     const int speed = bus.lineSpeed();
@@ -66,6 +104,10 @@ int runBus(const sim::SimOptions& options, int signalFd) {
     std::filesystem::create_directories(dir, ec);
     const std::string link = dir + "/COM" + std::to_string(options.port);
 
+    if (const std::string refused = claimLink(link); !refused.empty()) {
+        std::fprintf(stderr, "panel-sim: %s\n", refused.c_str());
+        return 1;
+    }
     sim::PanelBus bus(options.panels);
     const auto started = sim::Clock::now();
     bus.setLogSink([started](const std::string& line) {
@@ -86,7 +128,7 @@ int runBus(const sim::SimOptions& options, int signalFd) {
             ", listens at " + std::to_string(p.baudRate) + " bit/s");
     }
     say("port number to type into the tool: " + std::to_string(options.port));
-    say("s + Enter (or SIGUSR1) prints every panel's state; q + Enter, Ctrl+C or SIGTERM quits");
+    say("s + Enter (or SIGUSR1) prints every panel's state; q + Enter, Ctrl+C, SIGTERM or SIGHUP quits");
 
     std::string pending;
     bool watchInput = true;
@@ -135,6 +177,8 @@ int main(int argc, char** argv) {
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    // A closed terminal ends the bus as cleanly as Ctrl+C: the link goes too.
+    sigaddset(&set, SIGHUP);
     sigaddset(&set, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     const int signalFd = signalfd(-1, &set, SFD_CLOEXEC);

@@ -253,15 +253,44 @@ TEST_F(ConfigFileTest, SavingOverOwnFileEqualsAFreshSaveAndLeavesNoOtherFile) {
               QStringList({"fresh.mbvek", "twice.mbvek"}));
 }
 
-TEST_F(ConfigFileTest, SaveKeepsTheFilesPermissions) {
-    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-    writeBytes(path("shared.mbvek"), "[a]\r\n");
-    ASSERT_TRUE(QFile::setPermissions(path("shared.mbvek"), permissions));
-    ASSERT_TRUE(writeConfig(path("shared.mbvek"), sampleValues()));
-    // The "user" bits describe whoever runs the test, not the file.
-    const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-    EXPECT_EQ(QFile::permissions(path("shared.mbvek")) & ~userBits, permissions);
+struct ModeCase {
+    const char* name;
+    QFileDevice::Permissions mode;
+    bool saved;  // replaced, keeping its mode; otherwise left as it was
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ConfigSaveMode : public ::testing::TestWithParam<ModeCase> {};
+
+// The "user" bits describe whoever runs the test (root may do anything), not the file.
+QFileDevice::Permissions fileMode(const QString& path) {
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
+
+TEST_P(ConfigSaveMode, KeepsTheModeAndLeavesReadOnlyFilesAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("mode.mbvek");
+    writeBytes(file, "[a]\r\n");
+    ASSERT_TRUE(QFile::setPermissions(file, GetParam().mode));
+    EXPECT_EQ(writeConfig(file, sampleValues()), GetParam().saved);
+    EXPECT_EQ(fileMode(file), GetParam().mode);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
+    EXPECT_EQ(readConfig(file).portText, GetParam().saved ? "3" : "");
+}
+
+const ModeCase kModes[] = {
+    {"OwnerOnly", QFile::ReadOwner | QFile::WriteOwner, true},
+    {"GroupMayRead", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, true},
+    {"SharedWithGroup",
+     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther,
+     true},
+    {"ReadOnlyForAll", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther, false},
+    {"ReadOnlyForOwner", QFile::ReadOwner, false},
+    {"NoBitsAtAll", QFileDevice::Permissions(), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConfigSaveMode, ::testing::ValuesIn(kModes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigFileTest, SaveThroughALinkUpdatesItsTarget) {
     writeBytes(path("target.mbvek"), "[a]\r\nx=1\r\n");

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "BoxAnswers.h"
 #include "ConfigSteps.h"
 #include "ConfigWindowSupport.h"
 #include "DataFolder.h"
@@ -51,7 +52,7 @@ private slots:
     void fileWithoutKeysResetsTheWindow();
     void invalidGbkIsShownNotFatal();
     void otherSectionsSurviveTheAutosave();
-    void unwritableAutosaveIsReportedOnlyAsWarning();
+    void unwritableAutosaveAsksBeforeTheSettingsGo();
     void autosaveAtTheRootOfTheFileSystem();
 };
 
@@ -242,17 +243,23 @@ void LoadSaveWindowTest::otherSectionsSurviveTheAutosave() {
     QVERIFY(file.find(kKeyBoxKey + "48=0\r\n") != std::string::npos);
 }
 
-void LoadSaveWindowTest::unwritableAutosaveIsReportedOnlyAsWarning() {
+void LoadSaveWindowTest::unwritableAutosaveAsksBeforeTheSettingsGo() {
     WindowUnderTest ut(WindowUnderTest::Start::Run, QStringLiteral("program"));
     QVERIFY(QDir(ut.folder()).removeRecursively());
     ut.show();
 
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("could not be saved into .*配置\\.vek")));
-    QVERIFY(ut.window().close());
+    BoxAnswers answers({Answer::Cancel});
+    bool closed = false;
+    QVERIFY(answers.run([&] { closed = ut.window().close(); }));
+    QVERIFY(closed);
+    QCOMPARE(answers.seen().at(0).text,
+             QStringLiteral("无法自动保存设置：%1（写入失败）。\n"
+                            "点“确定”另存为其他文件，点“取消”放弃本次的设置。")
+                 .arg(ut.autosavePath()));
     QVERIFY(!QFile::exists(ut.autosavePath()));
     QVERIFY(!QDir(ut.folder()).exists());
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void LoadSaveWindowTest::autosaveAtTheRootOfTheFileSystem() {

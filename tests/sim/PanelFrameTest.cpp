@@ -188,6 +188,48 @@ INSTANTIATE_TEST_SUITE_P(
         ApartCase{"OnlyNoise", "010203", {"010203"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Runs with no silence in them may be as long as the bus is noisy: a long
+// fill of FD bytes, each a possible frame start, is taken apart as a short
+// one is, without a search that grows faster than the run.
+struct LongRunCase {
+    const char* name;
+    const char* head;
+    std::size_t fill;  // FD bytes after the head
+    const char* tail;
+    std::vector<std::size_t> pieceSizes;
+    friend void PrintTo(const LongRunCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TakeApartLongRuns : public ::testing::TestWithParam<LongRunCase> {};
+
+TEST_P(TakeApartLongRuns, KeepsOrCutsLikeAShortRun) {
+    const LongRunCase& c = GetParam();
+    sim::Bytes run = hex(c.head);
+    run.insert(run.end(), c.fill, 0xFD);
+    const sim::Bytes tail = hex(c.tail);
+    run.insert(run.end(), tail.begin(), tail.end());
+    const std::vector<sim::Bytes> pieces = sim::takeApart(run);
+    std::vector<std::size_t> sizes;
+    sim::Bytes joined;
+    for (const auto& piece : pieces) {
+        sizes.push_back(piece.size());
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(sizes, c.pieceSizes);
+    EXPECT_EQ(joined, run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoSilence, TakeApartLongRuns,
+    ::testing::Values(
+        LongRunCase{"EntryHeadThenFD", "FD CF", 65534, "", {65536}},
+        LongRunCase{"NoiseEntryHeadThenFD", "01 FD CF", 8189, "", {1, 8191}},
+        LongRunCase{"OnlyFD", "", 65536, "", {65536}},
+        LongRunCase{"EntryHeadFDThenCommand", "FD CF", 8190, "FD66666666DDDDDDCF", {8192, 9}},
+        LongRunCase{"CommandThenFD", "FD66666666DDDDDDCF", 4096, "", {4105}},
+        LongRunCase{"FDThenCommand", "", 4096, "FD66666666DDDDDDCF", {4105}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PanelFrame, EntryCarriesRowKeyActionAndData) {
     const sim::PanelFrame f = sim::parsePanelFrame(
         hex("FD CF 30 43 000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C"));

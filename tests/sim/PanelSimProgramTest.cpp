@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PtyPair.h"
 #include "TempDir.h"
 #include "ToolLine.h"
 
@@ -65,6 +66,12 @@ public:
         [[maybe_unused]] auto n = write(in_, text.data(), text.size());
     }
     void signal(int sig) { kill(pid_, sig); }
+    // Ends the program at once, as SIGKILL does: nothing of it gets to clean up.
+    void killOutright() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
 
     // Reads the output until `text` has appeared `count` times; false on timeout or end.
     bool waitFor(const std::string& text, int count = 1) {
@@ -161,6 +168,73 @@ TEST(PanelSimProgram, QuitsOnRequestAndRemovesItsLink) {
     sim.type("q\n");
     EXPECT_EQ(sim.waitForExit(), 0) << sim.output();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() + "/COM12")));
+}
+
+class PanelSimEndsOn : public ::testing::TestWithParam<int> {};
+
+TEST_P(PanelSimEndsOn, SignalRemovesItsLink) {
+    simtest::TempDir dir;
+    SimProcess sim({"--port", "11", "--ports-dir", dir.path()});
+    ASSERT_TRUE(sim.waitFor("port number to type into the tool: 11\n")) << sim.output();
+    sim.signal(GetParam());
+    EXPECT_EQ(sim.waitForExit(), 0) << sim.output();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() + "/COM11")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PanelSimEndsOn, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The link a panel-sim killed outright leaves behind names a pty that the
+// next program to open one may get; the next panel-sim on that port takes the
+// link over, and the tool then reaches the new bus.
+TEST(PanelSimLinks, StaleLinkIsReplaced) {
+    simtest::TempDir dir;
+    const std::string link = dir.path() + "/COM5";
+    {
+        SimProcess killed({"--port", "5", "--ports-dir", dir.path()});
+        ASSERT_TRUE(killed.waitFor("port number to type into the tool: 5\n")) << killed.output();
+        killed.killOutright();
+    }
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+    const std::string stale = std::filesystem::read_symlink(link).string();
+
+    SimProcess sim({"--port", "5", "--address", "31", "--mode", "04", "--ports-dir", dir.path()});
+    ASSERT_TRUE(sim.waitFor("port number to type into the tool: 5\n")) << sim.output();
+    EXPECT_NE(sim.output().find("replacing the stale link " + link + " -> " + stale),
+              std::string::npos)
+        << sim.output();
+    simtest::ToolLine tool(link, 9600);
+    ASSERT_TRUE(tool.isOpen());
+    tool.send(hex("FD66666666AAAAAACF"));
+    tool.send(hex("FD66666666DDDDDDCF"));
+    EXPECT_EQ(hexOf(tool.read(4, kWait)), "31 77 88 04");
+}
+
+TEST(PanelSimLinks, LinkToAPtyOfAnotherProgramIsReplaced) {
+    simtest::TempDir dir;
+    PtyPair other;
+    ASSERT_TRUE(other.isOpen());
+    const std::string link = dir.path() + "/COM6";
+    std::filesystem::create_symlink(other.slavePath(), link);
+
+    SimProcess sim({"--port", "6", "--ports-dir", dir.path()});
+    ASSERT_TRUE(sim.waitFor("port number to type into the tool: 6\n")) << sim.output();
+    EXPECT_NE(std::filesystem::read_symlink(link).string(), other.slavePath());
+}
+
+TEST(PanelSimLinks, LinkOfARunningSimIsLeftAlone) {
+    simtest::TempDir dir;
+    const std::string link = dir.path() + "/COM4";
+    SimProcess first({"--port", "4", "--ports-dir", dir.path()});
+    ASSERT_TRUE(first.waitFor("port number to type into the tool: 4\n")) << first.output();
+    const auto device = std::filesystem::read_symlink(link);
+
+    SimProcess second({"--port", "4", "--ports-dir", dir.path()});
+    EXPECT_EQ(second.waitForExit(), 1) << second.output();
+    EXPECT_NE(second.output().find("panel-sim: " + link + " is in use by panel-sim (process "),
+              std::string::npos)
+        << second.output();
+    EXPECT_EQ(std::filesystem::read_symlink(link), device);
 }
 
 struct ExitCase {
