@@ -34,11 +34,29 @@ else
     as_user=()
 fi
 
+# Under the sanitizers the tool keeps their settings, with the suppressions
+# copied where the other user can read them.
+sanitizer_env=()
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    options=()
+    IFS=: read -ra given <<<"$LSAN_OPTIONS"
+    for option in "${given[@]}"; do
+        if [[ $option == suppressions=* ]]; then
+            install -m 644 "${option#suppressions=}" "$work/lsan.supp"
+            option="suppressions=$work/lsan.supp"
+        fi
+        options+=("$option")
+    done
+    sanitizer_env+=("LSAN_OPTIONS=$(IFS=:; echo "${options[*]}")")
+fi
+[ -n "${ASAN_OPTIONS:-}" ] && sanitizer_env+=("ASAN_OPTIONS=$ASAN_OPTIONS")
+[ -n "${UBSAN_OPTIONS:-}" ] && sanitizer_env+=("UBSAN_OPTIONS=$UBSAN_OPTIONS")
+
 start_xvfb
 
 # A clean environment: the configuration folder follows HOME alone.
 "${as_user[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-    PATH=/usr/bin:/bin "$program" >"$work/program.log" 2>&1 &
+    PATH=/usr/bin:/bin "${sanitizer_env[@]}" "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pavorin' | head -n1)
