@@ -15,9 +15,9 @@ targets=("$@")
 ((${#targets[@]})) || targets=(hex_codec reply_decoder text_rules ini_reader ini_roundtrip frame_splitter)
 
 command -v clang++ >/dev/null || { echo "fuzz-long: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-export CCACHE_DIR=${CCACHE_DIR:-/work/.ccache}
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# ccache only where a cache folder is named for it (CCACHE_DIR).
+[ -n "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 mkdir -p build-fuzz
 log=build-fuzz/build.log
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 started=$(date +%s)
 
-export CCACHE_DIR=${CCACHE_DIR:-/work/.ccache}
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# ccache only where a cache folder is named for it (CCACHE_DIR).
+[ -n "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
