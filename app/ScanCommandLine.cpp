@@ -1,7 +1,6 @@
 #include "ScanCommandLine.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -48,13 +47,10 @@ std::optional<int> address(const QString& text) {
     return value;
 }
 
+// The reason the port object recorded, as the window's status line gives it.
 QString reasonPortNotOpened(const SerialPortObject& port) {
-    const QString path = port.devicePath();
-    if (!QFileInfo::exists(path)) return QStringLiteral("there is no device %1").arg(path);
-    return QStringLiteral(
-               "%1 is in use by another program, not accessible, or refused the line "
-               "settings")
-        .arg(path);
+    const PortOpenFailure& failure = port.lastOpenFailure();
+    return QStringLiteral("%1: %2").arg(failure.device, failure.reasonText());
 }
 
 int scan(const Options& options) {
