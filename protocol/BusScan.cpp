@@ -16,11 +16,7 @@ constexpr char kCsvLineEnd[] = "\r\n";
 // 地址,按键模式,结果
 constexpr char kCsvHeader[] = "\xb5\xd8\xd6\xb7,\xb0\xb4\xbc\xfc\xc4\xa3\xca\xbd,\xbd\xe1\xb9\xfb";
 
-std::string cellsOf(const Bytes& bytes) {
-    std::string cells;
-    for (const std::uint8_t b : bytes) cells += HexCodec::byteToHexCell(b);
-    return cells;
-}
+std::string cellsOf(const Bytes& bytes) { return HexCodec::bytesToHexCells(bytes.data(), bytes.size()); }
 
 }  // namespace
 

@@ -36,6 +36,13 @@ std::string byteToHexCell(std::uint8_t value) {
     return {kUpperDigits[value >> 4], kUpperDigits[value & 0x0F], ' '};
 }
 
+std::string bytesToHexCells(const std::uint8_t* bytes, std::size_t size) {
+    std::string cells;
+    cells.reserve(3 * size);
+    for (std::size_t i = 0; i < size; ++i) cells += byteToHexCell(bytes[i]);
+    return cells;
+}
+
 std::string rowNumberToHex(int n) {
     if (n < 0 || n > 255) return {};
     return {kUpperDigits[n >> 4], kUpperDigits[n & 0x0F]};

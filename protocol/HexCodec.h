@@ -28,6 +28,8 @@ Bytes hexTextToBytes(std::string_view text);
 
 // Two upper-case digits and one blank: always three characters.
 std::string byteToHexCell(std::uint8_t value);
+// The cells of size bytes, one after another, as the receive box spells a burst.
+std::string bytesToHexCells(const std::uint8_t* bytes, std::size_t size);
 
 // 0..255 as two upper-case hex digits; empty above 255 (and below 0).
 std::string rowNumberToHex(int n);

@@ -19,9 +19,8 @@ constexpr QLatin1String kLineBreak("\r\n");
 constexpr qsizetype kReplyBytes = 4;
 
 std::string hexCells(const QByteArray& bytes) {
-    std::string cells;
-    for (char byte : bytes) cells += protocol::HexCodec::byteToHexCell(static_cast<std::uint8_t>(byte));
-    return cells;
+    return protocol::HexCodec::bytesToHexCells(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
