@@ -1,5 +1,6 @@
 #include "ConfigFileDialog.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -32,10 +33,19 @@ QString ConfigFileDialog::chooseFileToSave() {
 QString ConfigFileDialog::choose() {
     if (!lastChosenPath_.isEmpty()) {
         selectFile(lastChosenPath_);
-    } else if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    } else {
         // Nothing chosen yet: a name typed into a cancelled dialog is not
-        // proposed again. (selectFile ignores an empty name.)
-        nameEdit->clear();
+        // proposed again. (selectFile ignores an empty name.) The typed name
+        // also selected its file in the list, and the dialog copies a
+        // selection back into the name box whenever the list changes, for
+        // instance when the folder is read again while the dialog is shown;
+        // so the selection goes as well as the text.
+        if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+            if (list->selectionModel()) list->selectionModel()->clearSelection();
+        }
+        if (auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            nameEdit->clear();
+        }
     }
     if (exec() != QDialog::Accepted) return QString();
     const QString chosen = selectedFiles().value(0);

@@ -3,6 +3,7 @@
 // cancel, the default extension, the replace question, what the dialog
 // refuses, and what a save or an open that fails tells the user.
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMessageBox>
@@ -248,6 +249,16 @@ void FileDialogsTest::cancelChangesNothing() {
     // The next dialog proposes what was chosen last, not what was typed.
     ModalSteps next;
     next.then<QFileDialog>([&](QFileDialog* d) {
+        // Nor is its file still picked out in the list: the dialog copies the
+        // list's selection into the name box whenever the list changes while
+        // the box lacks the focus.
+        const auto* list = d->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QVERIFY(list);
+        QStringList picked;
+        for (const QModelIndex& row : list->selectionModel()->selectedRows()) {
+            picked << row.data().toString();
+        }
+        QVERIFY2(!picked.contains(QStringLiteral("typed.mbvek")), qPrintable(picked.join(u',')));
         QCOMPARE(nameEdit(d)->text(), chosenBefore ? QStringLiteral("kept.mbvek") : QString());
         d->reject();
     });
