@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -36,74 +37,68 @@ void closeFd(int& fd) {
 
 }  // namespace
 
+struct PortReader::Source {
+    int fd = -1;
+    // Written once to wake the thread when it must stop.
+    int stopPipe[2] = {-1, -1};
+    std::thread thread;
+
+    void run(PortReader& owner, const ReadyHandler& onReady, const LostHandler& onLost);
+};
+
+PortReader::PortReader() : source_(std::make_unique<Source>()) {}
+
 PortReader::~PortReader() { close(); }
+
+QIODevice::OpenMode PortReader::portOpenMode() { return QIODevice::WriteOnly; }
 
 bool PortReader::open(const QString& devicePath) {
     close();
-    fd_ = ::open(devicePath.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return false;
-    if (::pipe2(stopPipe_, O_CLOEXEC) != 0) {
-        closeFd(fd_);
+    Source& s = *source_;
+    s.fd = ::open(devicePath.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (s.fd < 0) return false;
+    if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) {
+        closeFd(s.fd);
         return false;
     }
     return true;
 }
 
-void PortReader::start(ReadyHandler onReady, LostHandler onLost) {
-    if (fd_ < 0 || thread_.joinable()) return;
-    thread_ = std::thread([this, onReady = std::move(onReady), onLost = std::move(onLost)] {
-        run(onReady, onLost);
+void PortReader::start(QSerialPort&, ReadyHandler onReady, LostHandler onLost) {
+    Source& s = *source_;
+    if (s.fd < 0 || s.thread.joinable()) return;
+    s.thread = std::thread([this, onReady = std::move(onReady), onLost = std::move(onLost)] {
+        source_->run(*this, onReady, onLost);
     });
 }
 
 void PortReader::close() {
-    if (thread_.joinable()) {
+    Source& s = *source_;
+    if (s.thread.joinable()) {
         const char stop = 1;
-        while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
+        while (::write(s.stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
         }
-        thread_.join();
+        s.thread.join();
     }
-    closeFd(fd_);
-    closeFd(stopPipe_[0]);
-    closeFd(stopPipe_[1]);
-    const std::lock_guard<std::mutex> lock(mutex_);
-    reads_.clear();
-    untold_ = false;
+    closeFd(s.fd);
+    closeFd(s.stopPipe[0]);
+    closeFd(s.stopPipe[1]);
+    dropReads();
 }
 
-std::vector<PortReader::Read> PortReader::takeReads() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    untold_ = false;
-    return std::exchange(reads_, {});
-}
-
-bool PortReader::untold() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return untold_;
-}
-
-void PortReader::keep(Read read) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    reads_.push_back(std::move(read));
-    untold_ = true;
-}
-
-void PortReader::run(const ReadyHandler& onReady, const LostHandler& onLost) {
+void PortReader::Source::run(PortReader& owner, const ReadyHandler& onReady,
+                             const LostHandler& onLost) {
     preferPromptWakeUps();
     std::array<char, kReadSize> buffer{};
-    std::array<pollfd, 2> watched{{{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}}};
+    std::array<pollfd, 2> watched{{{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}}};
     ArrivalTime lastTold;
     auto tell = [&](ArrivalTime now) {
         lastTold = now;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (!std::exchange(untold_, false)) return;
-        }
-        onReady();
+        if (owner.markTold()) onReady();
     };
     for (;;) {
         int timeoutMs = -1;
-        if (untold()) {
+        if (owner.untold()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastTold + kTellPeriod -
                                                                            ArrivalClock::now());
             timeoutMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -115,9 +110,9 @@ void PortReader::run(const ReadyHandler& onReady, const LostHandler& onLost) {
         if (watched[1].revents != 0) return;
         const short events = ready > 0 ? watched[0].revents : 0;
         if (events & POLLIN) {
-            const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+            const ssize_t count = ::read(fd, buffer.data(), buffer.size());
             if (count > 0) {
-                keep({QByteArray(buffer.data(), static_cast<qsizetype>(count)), now});
+                owner.keep({QByteArray(buffer.data(), static_cast<qsizetype>(count)), now});
             } else if (!(count < 0 && (errno == EAGAIN || errno == EINTR)) &&
                        !(count == 0 && !(events & (POLLHUP | POLLERR)))) {
                 // A terminal that reads nothing without hanging up just had nothing.

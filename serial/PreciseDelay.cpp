@@ -2,29 +2,31 @@
 
 #include <algorithm>
 
-PreciseDelay::PreciseDelay(QObject* parent) : QObject(parent) {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &PreciseDelay::check);
-}
+#include "PreciseDelayWake.h"
+
+PreciseDelay::PreciseDelay(QObject* parent)
+    : QObject(parent), wake_(std::make_unique<Wake>(this, [this] { check(); })) {}
+
+PreciseDelay::~PreciseDelay() = default;
 
 void PreciseDelay::start(std::chrono::milliseconds duration) {
-    // The deadline is read before the timer is armed, so the timer, which
-    // counts from its own start, can only fire at or after it.
     deadline_ = std::chrono::steady_clock::now() + std::max(duration, std::chrono::milliseconds{0});
-    timer_.start(std::max(duration, std::chrono::milliseconds{0}));
+    active_ = true;
+    wake_->arm(deadline_);
 }
 
-void PreciseDelay::stop() { timer_.stop(); }
+void PreciseDelay::stop() {
+    active_ = false;
+    wake_->disarm();
+}
 
 void PreciseDelay::check() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < deadline_) {
-        // Never early: a timer that fired a little before the deadline waits
-        // out the rest (whole milliseconds, rounded up).
-        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - now);
-        timer_.start(rest);
+    if (!active_) return;
+    // Never early: a wake-up before the deadline waits out the rest.
+    if (std::chrono::steady_clock::now() < deadline_) {
+        wake_->arm(deadline_);
         return;
     }
+    active_ = false;
     emit elapsed();
 }

@@ -1,30 +1,37 @@
 #pragma once
 // A single-shot wait of at least its duration on the steady clock, that ends
-// within a fraction of a millisecond after it: a precise QTimer started at the
-// moment the wait begins, checked against the deadline when it fires.
+// within a fraction of a millisecond after it. The wake-up is the platform's
+// own (a timer descriptor set to the deadline where there is one, a precise
+// QTimer elsewhere); whatever wakes, the deadline is checked against the
+// clock, so the wait never ends early.
 
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 class PreciseDelay : public QObject {
     Q_OBJECT
 public:
     explicit PreciseDelay(QObject* parent = nullptr);
+    ~PreciseDelay() override;
 
     // Starts (or restarts) the wait; a duration of 0 or less ends on the next
     // turn of the event loop.
     void start(std::chrono::milliseconds duration);
     void stop();
-    bool isActive() const { return timer_.isActive(); }
+    bool isActive() const { return active_; }
 
 signals:
     void elapsed();
 
 private:
+    // Calls back on this object's thread once the deadline may have passed.
+    class Wake;
+
     void check();
 
-    QTimer timer_;
+    std::unique_ptr<Wake> wake_;
     std::chrono::steady_clock::time_point deadline_;
+    bool active_ = false;
 };

@@ -79,12 +79,11 @@ bool SerialPortObject::start() {
     const QString opened = device.isEmpty() ? path : device;
     port_->setPortName(opened);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
-    // So the reader's own descriptor is opened first; QSerialPort only writes.
-    // Both fail alike (no device, no permission, held elsewhere); what Qt
-    // reports for its opening tells the user why.
+    // So the reader opens first. Both fail alike (no device, no permission,
+    // held elsewhere); what Qt reports for its opening tells the user why.
     const bool reading = reader_.open(opened);
     const QString readError = reading ? QString() : qt_error_string(errno);
-    const bool writing = port_->open(QIODevice::WriteOnly);
+    const bool writing = port_->open(PortReader::portOpenMode());
     if (!reading || !writing) {
         lastOpenFailure_ =
             writing ? PortOpenFailure::fromPortError(opened, QSerialPort::OpenError, readError)
@@ -169,6 +168,7 @@ void SerialPortObject::reportSendLater(bool ok) {
 void SerialPortObject::startReading() {
     const unsigned generation = generation_;
     reader_.start(
+        *port_,
         [this] {
             QMetaObject::invokeMethod(this, [this] { deliverReceived(); }, Qt::QueuedConnection);
         },
