@@ -1,6 +1,6 @@
 // The frame sender and the command runner over a real pty: the bytes, the
-// quiet time after a frame counted from its write, waits that are never short,
-// questions, failures and their steps, and one command at a time.
+// quiet time after a frame counted from its write, waits that are never short
+// and end once, questions, failures and their steps, and one command at a time.
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -8,6 +8,7 @@
 #include "CommandRunner.h"
 #include "FrameSender.h"
 #include "HexText.h"
+#include "PreciseDelay.h"
 #include "PtyPair.h"
 #include "SerialPortObject.h"
 #include "TestDataFolder.h"
@@ -54,6 +55,7 @@ private slots:
     void closedPortFailsWithoutWriting();
     void stalledLineFailsTheSendAfterTheTimeOut();
     void stepsRunInOrderAndWaitsAreNeverShort();
+    void stoppedOrRestartedWaitEndsOnce();
     void answerDecidesWhetherTheCommandGoesOn_data();
     void answerDecidesWhetherTheCommandGoesOn();
     void failedSendRunsTheFailureSteps();
@@ -195,6 +197,38 @@ void CommandRunnerTest::stepsRunInOrderAndWaitsAreNeverShort() {
     QCOMPARE(busy[0].front().toBool(), true);
     QCOMPARE(busy[1].front().toBool(), false);
     QCOMPARE(pty_->readMaster(50), hexBytes("FD 66 66 66 66 DD DD DD CF"));
+}
+
+// A wait stopped after its deadline passed, before the event loop saw it
+// end, stays silent; a restarted wait ends once, at its new deadline; a wait
+// of nothing ends on the next turn of the event loop, not inside start().
+void CommandRunnerTest::stoppedOrRestartedWaitEndsOnce() {
+    PreciseDelay delay;
+    QSignalSpy elapsed(&delay, &PreciseDelay::elapsed);
+
+    delay.start(milliseconds(2));
+    const auto passed = SteadyClock::now() + milliseconds(10);
+    while (SteadyClock::now() < passed) {
+    }
+    delay.stop();
+    QVERIFY(!delay.isActive());
+    QTest::qWait(30);
+    QCOMPARE(elapsed.size(), 0);
+
+    delay.start(milliseconds(20));
+    QTest::qWait(5);
+    const auto restarted = SteadyClock::now();
+    delay.start(milliseconds(40));
+    QVERIFY(elapsed.wait(2000));
+    VERIFY_AT_LEAST(msBetween(restarted, SteadyClock::now()), 40);
+    QTest::qWait(40);
+    QCOMPARE(elapsed.size(), 1);
+    QVERIFY(!delay.isActive());
+
+    delay.start(milliseconds(0));
+    QCOMPARE(elapsed.size(), 1);
+    QVERIFY(delay.isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(elapsed.size(), 2, 1000);
 }
 
 void CommandRunnerTest::answerDecidesWhetherTheCommandGoesOn_data() {
