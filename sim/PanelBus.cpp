@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,17 @@ timespec toTimespec(Clock::duration d) {
     if (d < Clock::duration::zero()) d = Clock::duration::zero();
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
     return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+// A panel's controller sees every byte the moment it lands; a thread that
+// wakes 20 ms late on a loaded machine would take two frames for one. The
+// lowest real-time priority is granted where the user may have it (root, an
+// rtprio limit); elsewhere the bus runs at normal priority. It only waits,
+// reads, splits and answers.
+void preferPromptWakeUps() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 }  // namespace
@@ -132,6 +145,7 @@ void PanelBus::setLogSink(std::function<void(const std::string&)> sink) {
 }
 
 void PanelBus::run() {
+    preferPromptWakeUps();
     {
         std::lock_guard lock(mutex_);
         listening_ = true;
