@@ -2,12 +2,14 @@
 // of the real window (offscreen) through a pty, for a given time. Prints the
 // resident memory at the start and the end, the CPU time, and the longest gap
 // between the ticks of a 1 ms timer on the window's thread (how long the
-// window could not answer).
+// window could not answer), beside the same gap while the bus is quiet (what
+// the machine itself allows).
 //
 // bench_noise [seconds]   (default 600)
 
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The longest gap between the ticks of a 1 ms timer on the window's
+    // thread, from the last reset on.
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
@@ -79,16 +83,32 @@ int main(int argc, char** argv) {
         if (ticks++ > 0 && gap.count() > longestGapMs) longestGapMs = gap.count();
         lastTick = now;
     });
+    const auto runFor = [&app](int ms) {
+        QTimer::singleShot(ms, &app, &QApplication::quit);
+        app.exec();
+    };
 
+    // The machine's own: the same ticker with the port open and the bus quiet.
+    const int quietMs = std::max(1000, seconds * 1000 / 10);
+    ticker.start();
+    runFor(quietMs);
+    const double quietGapMs = longestGapMs;
+    const long quietTicks = ticks;
+
+    longestGapMs = 0;
+    ticks = 0;
     const double rssStart = residentMb();
     const double cpuStart = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const double windowCpuStart = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
     std::atomic<bool> stop{false};
     std::size_t sent = 0;
     std::thread writer(streamNoise, std::ref(pty), std::cref(stop), std::ref(sent));
-    ticker.start();
-    QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
-    app.exec();
+    // The first tenth fills the box and warms every cache; what grows after
+    // it is what a longer run would keep growing.
+    const int warmMs = std::max(1000, seconds * 1000 / 10);
+    runFor(warmMs);
+    const double rssWarm = residentMb();
+    runFor(seconds * 1000 - warmMs);
     const double windowCpu = (bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) - windowCpuStart) / 1e3;
     stop = true;
     writer.join();
@@ -97,12 +117,16 @@ int main(int argc, char** argv) {
 
     std::printf("noise for %d s at 115200 baud: %zu random bytes into the open port\n", seconds,
                 sent);
-    std::printf("RSS start %.1f MB, end %.1f MB, growth %+.2f MB (goal under 2 MB)\n", rssStart,
-                rssEnd, rssEnd - rssStart);
+    std::printf("RSS start %.1f MB, after the first %d s %.1f MB, end %.1f MB\n", rssStart,
+                warmMs / 1000, rssWarm, rssEnd);
+    std::printf("  growth %+.2f MB in all, %+.2f MB after the first %d s (goal under 2 MB)\n",
+                rssEnd - rssStart, rssEnd - rssWarm, warmMs / 1000);
     std::printf("CPU %.2f s in all (%.2f %% of one core), %.2f s on the window's thread\n", cpu,
                 100.0 * cpu / seconds, windowCpu);
-    std::printf("1 ms ticker on the window's thread: %ld ticks, longest gap %.2f ms (goal 5 ms)\n",
-                ticks, longestGapMs);
+    std::printf("1 ms ticker on the window's thread, longest gap (goal 5 ms):\n");
+    std::printf("  bus quiet for %d s:  %ld ticks, %.2f ms\n", quietMs / 1000, quietTicks,
+                quietGapMs);
+    std::printf("  noise for %d s:     %ld ticks, %.2f ms\n", seconds, ticks, longestGapMs);
     std::printf("port still open: %s\n", window.showsOpen() ? "yes" : "no");
     return 0;
 }
