@@ -51,8 +51,12 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
                 flow.endHere();
         }};
     };
-    Command scan{
-        QStringLiteral("总线扫描"), {}, {Note{QStringLiteral("总线扫描未完成：串口发送失败")}}};
+    const Call end{[self](Flow&) {
+        if (self) self->end();
+    }};
+    Command scan{QStringLiteral("总线扫描"),
+                 {},
+                 {Note{QStringLiteral("总线扫描未完成：串口发送失败")}, end}};
     scan.steps.push_back(Ask{prompt(range)});
     scan.steps.push_back(Call{[self, total = range.count()](Flow&) {
         if (self) self->begin(total);
@@ -65,6 +69,7 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
         scan.steps.push_back(Wait{replyWindow});
         scan.steps.push_back(call(&BusScanCommand::finishAddress, address));
     }
+    scan.steps.push_back(end);
     return scan;
 }
 
@@ -73,6 +78,7 @@ void BusScanCommand::begin(int total) {
     results_.clear();
     bursts_.clear();
     openBurst_.clear();
+    scanning_ = true;
     stopRequested_ = false;
     total_ = total;
     emit started(total);
@@ -80,6 +86,7 @@ void BusScanCommand::begin(int total) {
 
 void BusScanCommand::beginAddress(int, Flow& flow) {
     if (stopRequested_) {
+        end();
         flow.endHere();
         return;
     }
@@ -117,10 +124,24 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
     emit addressDone(result, static_cast<int>(results_.size()), total_);
 }
 
+std::size_t BusScanCommand::heldBytes() const {
+    std::size_t held = openBurst_.size();
+    for (const protocol::Bytes& burst : bursts_) held += burst.size();
+    return held;
+}
+
+void BusScanCommand::end() {
+    scanning_ = false;
+    bursts_.clear();
+    openBurst_.clear();
+}
+
 // The monitor closes bursts of the bytes the port has read, in their order:
 // what a closed burst held leaves the front of the unclosed bytes, whichever
-// of the two hears of a read first.
+// of the two hears of a read first. Outside a scan nothing is kept: the bus
+// may chatter for hours.
 void BusScanCommand::burstClosed(const QByteArray& bytes) {
+    if (!scanning_) return;
     openBurst_.erase(
         openBurst_.begin(),
         openBurst_.begin() +
@@ -129,6 +150,7 @@ void BusScanCommand::burstClosed(const QByteArray& bytes) {
 }
 
 void BusScanCommand::received(const QByteArray& bytes) {
+    if (!scanning_) return;
     openBurst_.insert(openBurst_.end(), bytes.begin(), bytes.end());
 }
 

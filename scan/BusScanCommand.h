@@ -52,6 +52,10 @@ public:
 
     static QString prompt(AddressRange range);
 
+    // Bytes heard on the bus and kept for the address under way; none
+    // outside a scan.
+    std::size_t heldBytes() const;
+
 signals:
     // The scan of total addresses goes on the bus (after its confirmation box).
     void started(int total);
@@ -60,6 +64,8 @@ signals:
 
 private:
     void begin(int total);
+    // The scan is over (done, stopped or failed): the bus is no longer heard.
+    void end();
     void beginAddress(int address, command::Flow& flow);
     void finishAddress(int address, command::Flow& flow);
     void burstClosed(const QByteArray& bytes);
@@ -70,6 +76,7 @@ private:
     protocol::Bytes openBurst_;
     int total_ = 0;
     int waitsForOpenBurst_ = 0;
+    bool scanning_ = false;
     bool stopRequested_ = false;
 };
 

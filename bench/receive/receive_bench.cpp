@@ -90,6 +90,32 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// A bare thread of normal priority that only sleeps 11 ms at a time: how late
+// this machine wakes such a thread under the same load, the floor below which
+// no close delay on the window's thread can go.
+class WakeProbe {
+public:
+    WakeProbe()
+        : thread_([this] {
+              while (!stop_) {
+                  const auto due = Clock::now() + std::chrono::milliseconds{11};
+                  std::this_thread::sleep_until(due);
+                  lateMs_.push_back(msSince(due, Clock::now()));
+              }
+          }) {}
+    // Stops the probe; how late each of its wake-ups came, in ms.
+    std::vector<double> finish() {
+        stop_ = true;
+        thread_.join();
+        return lateMs_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<double> lateMs_;
+    std::thread thread_;
+};
+
 // The receiving side as the window has it: a port on the pty's slave, the
 // monitor and its widgets. `onRead` sees every read after the monitor did.
 struct Receiver {
@@ -198,6 +224,7 @@ struct ReplyResult {
     int merged = 0;                     // bursts that held more than one reply
     std::vector<double> fromArrivalMs;  // the receiving side's own stamp of the first byte
     std::vector<double> fromWriteMs;    // the bench's write of the first byte
+    std::vector<double> probeLateMs;    // the bare thread's wake-ups meanwhile
 };
 
 // Replies of four bytes, at least 30 ms apart, each written at once.
@@ -233,6 +260,7 @@ ReplyResult replies(int count, int busyThreads) {
     QObject::connect(&harvester, &QTimer::timeout, harvest);
     harvester.start(250);
     const CoreLoad load(busyThreads);
+    WakeProbe probe;
     runWithWriter(
         receiver,
         [&](PtyPair& pty) {
@@ -249,15 +277,17 @@ ReplyResult replies(int count, int busyThreads) {
             }
         },
         [&] { return bytes >= static_cast<std::size_t>(count) * 4 && !burstOpen; });
+    result.probeLateMs = probe.finish();
     harvest();
     return result;
 }
 
 void printReplies(const char* label, int count, const ReplyResult& r) {
-    std::printf("%-22s %5d %8d %8.1f %% %7d %10.2f %10.2f %10.2f %10.2f\n", label, count, r.decoded,
-                100.0 * r.decoded / count, r.merged, bench::percentile(r.fromArrivalMs, 0.5),
-                bench::percentile(r.fromArrivalMs, 0.99), bench::percentile(r.fromWriteMs, 0.5),
-                bench::percentile(r.fromWriteMs, 0.99));
+    std::printf("%-22s %5d %8d %8.1f %% %7d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n", label,
+                count, r.decoded, 100.0 * r.decoded / count, r.merged,
+                bench::percentile(r.fromArrivalMs, 0.5), bench::percentile(r.fromArrivalMs, 0.99),
+                bench::percentile(r.fromWriteMs, 0.5), bench::percentile(r.fromWriteMs, 0.99),
+                bench::percentile(r.probeLateMs, 0.5), bench::percentile(r.probeLateMs, 0.99));
 }
 
 }  // namespace
@@ -277,9 +307,11 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("\nreplies 30 ms apart; burst close delay in ms after the first byte's arrival (as the\n"
-                "receiving side stamped it) and after the bench wrote it\n");
-    std::printf("%-22s %5s %8s %10s %7s %10s %10s %10s %10s\n", "", "sent", "decoded", "fraction",
-                "merged", "arr p50", "arr p99", "write p50", "write p99");
+                "receiving side stamped it) and after the bench wrote it (goal: p99 13 ms); beside\n"
+                "them, how late a bare thread's 11 ms sleep ends on this machine meanwhile\n");
+    std::printf("%-22s %5s %8s %10s %7s %10s %10s %10s %10s %10s %10s\n", "", "sent", "decoded",
+                "fraction", "merged", "arr p50", "arr p99", "write p50", "write p99", "bare p50",
+                "bare p99");
     printReplies("idle", 200, replies(200, 0));
     printReplies("two busy threads", loadedReplies, replies(loadedReplies, 2));
     return 0;

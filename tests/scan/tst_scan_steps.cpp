@@ -61,6 +61,8 @@ private slots:
     void babblingBusIsWaitedForThreeTimesAtMost();
     void stopEndsBeforeTheNextAddress();
     void panelLeftInConfigurationStateIsLetOut();
+    void busIsHeardOnlyDuringAScan_data();
+    void busIsHeardOnlyDuringAScan();
 
 private:
     void receive(const QByteArray& bytes);
@@ -91,11 +93,12 @@ void ScanStepsTest::stepsInOrder() {
     QCOMPARE(describe(c.steps), (QStringList{"ask", "call", "send FD66666666AAAABBCF", "call",
                                              "send FD66666666AAAAAACF1E", "send FD66666666DDDDDDCF",
                                              "wait 17", "call", "call", "send FD66666666AAAAAACF1F",
-                                             "send FD66666666DDDDDDCF", "wait 17", "call"}));
+                                             "send FD66666666DDDDDDCF", "wait 17", "call",
+                                             "call"}));
     QCOMPARE(std::get<Ask>(c.steps[0]).text,
              QStringLiteral(
                  "即将扫描总线地址 1E 到 1F；扫描前总线上_所有_面板将退出配置状态（地址 00）；"));
-    QCOMPARE(describe(c.onSendFailure), QStringList{"other"});
+    QCOMPARE(describe(c.onSendFailure), (QStringList{"other", "call"}));
 }
 
 void ScanStepsTest::burstStillOpenAtTheWindowsEndIsWaitedFor() {
@@ -180,4 +183,54 @@ void ScanStepsTest::panelLeftInConfigurationStateIsLetOut() {
 }
 
 WIDGET_TEST_MAIN(ScanStepsTest)
+
+void ScanStepsTest::busIsHeardOnlyDuringAScan_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("done") << "done";
+    QTest::newRow("stopped") << "stopped";
+    QTest::newRow("send failed") << "send failed";
+}
+
+// The window keeps the scan's object for as long as it runs; a bus that
+// chatters for hours between scans must not pile up in it.
+void ScanStepsTest::busIsHeardOnlyDuringAScan() {
+    QFETCH(QString, ending);
+    const auto chatter = [this] {
+        for (int i = 0; i < 50; ++i) {
+            receive(QByteArray::fromHex("0177880255"));
+            monitor_->closeBurst();
+        }
+    };
+    chatter();
+    QCOMPARE(scan_->heldBytes(), std::size_t{0});
+
+    Command c = scan_->command({0x01, 0x02}, std::chrono::milliseconds(0));
+    RecordingFlow start, begin;
+    run(c.steps[1], start);
+    run(c.steps[3], begin);
+    receive(QByteArray::fromHex("01778800"));
+    QCOMPARE(scan_->heldBytes(), std::size_t{4});
+    monitor_->closeBurst();
+    RecordingFlow verdict;
+    run(c.steps[7], verdict);
+    if (ending == QLatin1String("done")) {
+        RecordingFlow second, secondVerdict, last;
+        run(c.steps[8], second);
+        run(c.steps[12], secondVerdict);
+        run(c.steps.back(), last);
+    } else if (ending == QLatin1String("stopped")) {
+        scan_->requestStop();
+        RecordingFlow next;
+        run(c.steps[8], next);
+        QVERIFY(next.ended);
+    } else {
+        RecordingFlow failed;
+        run(c.onSendFailure.back(), failed);
+    }
+    chatter();
+    receive(QByteArray::fromHex("0177"));
+    QCOMPARE(scan_->heldBytes(), std::size_t{0});
+    QCOMPARE(scan_->results().front().verdict, Verdict::Found);
+}
+
 #include "tst_scan_steps.moc"
