@@ -3,6 +3,8 @@
 // (FrameSender over a pty, 2 ms per byte). Prints the overshoot beyond the
 // bound in milliseconds (a wait is never shorter than its bound) and the CPU
 // the thread used meanwhile (a wait that spins would show close to 100 %).
+// Beside each wait, the same wait as a bare sleep: how late this machine
+// wakes a thread at all.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -61,6 +64,27 @@ Row measureDelay(int n, int runs) {
     return row;
 }
 
+// The machine's own floor: the same waits as a bare clock_nanosleep to an
+// absolute deadline, no event loop at all.
+Row measureBare(int n, int runs) {
+    Row row;
+    for (int i = 0; i < runs; ++i) {
+        const double cpu = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = Clock::now();
+        const auto due = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             (start + std::chrono::milliseconds(n)).time_since_epoch())
+                             .count();
+        const timespec deadline{static_cast<time_t>(due / 1000000000), static_cast<long>(due % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+        }
+        const double took = msSince(start);
+        row.overshootMs.push_back(took - n);
+        row.wallMs += took;
+        row.cpuMs += bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    }
+    return row;
+}
+
 // The quiet time after a frame, from the port's write report to frameDone.
 Row measureQuiet(SerialPortObject& port, PtyPair& pty, const std::string& frame, int runs) {
     Row row;
@@ -91,7 +115,10 @@ int main(int argc, char* argv[]) {
     std::printf("overshoot beyond the bound, ms (never below 0)\n");
     std::printf("%-22s %6s %6s %9s %9s %9s %8s\n", "wait", "n ms", "runs", "min", "median", "max",
                 "CPU %");
-    for (int n : {2, 18, 50, 200}) print("PreciseDelay", n, measureDelay(n, n >= 200 ? 10 : 40));
+    for (int n : {2, 18, 50, 200}) {
+        print("PreciseDelay", n, measureDelay(n, n >= 200 ? 10 : 40));
+        print("  bare sleep (floor)", n, measureBare(n, n >= 200 ? 10 : 40));
+    }
 
     QTemporaryDir folder;
     DataFolder::setProgramFolderOverride(folder.path());
