@@ -86,7 +86,8 @@ private:
     void reportSendLater(bool ok);
 
     QSerialPort* port_;
-    // Reads on its own thread; the QSerialPort only writes.
+    // Takes the reads, on a thread of its own where the platform allows a
+    // second descriptor (the QSerialPort then only writes).
     PortReader reader_;
     // Reads taken from the reader and not yet delivered, oldest first;
     // closing the device drops them.
