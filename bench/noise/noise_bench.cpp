@@ -2,8 +2,8 @@
 // of the real window (offscreen) through a pty, for a given time. Prints the
 // resident memory at the start and the end, the CPU time, and the longest gap
 // between the ticks of a 1 ms timer on the window's thread (how long the
-// window could not answer), beside the same gap while the bus is quiet (what
-// the machine itself allows).
+// window could not answer) with the CPU the window's thread spent inside it,
+// beside the same gap while the bus is quiet (what the machine itself allows).
 //
 // bench_noise [seconds]   (default 600)
 
@@ -74,14 +74,24 @@ int main(int argc, char** argv) {
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
+    // With it, the CPU the window's thread spent inside that gap: close to
+    // the gap when the window was busy, close to nothing when the machine
+    // did not run it.
     auto lastTick = std::chrono::steady_clock::now();
+    double lastCpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
     double longestGapMs = 0;
+    double longestGapCpuMs = 0;
     long ticks = 0;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const auto now = std::chrono::steady_clock::now();
+        const double cpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const std::chrono::duration<double, std::milli> gap = now - lastTick;
-        if (ticks++ > 0 && gap.count() > longestGapMs) longestGapMs = gap.count();
+        if (ticks++ > 0 && gap.count() > longestGapMs) {
+            longestGapMs = gap.count();
+            longestGapCpuMs = cpuMs - lastCpuMs;
+        }
         lastTick = now;
+        lastCpuMs = cpuMs;
     });
     const auto runFor = [&app](int ms) {
         QTimer::singleShot(ms, &app, &QApplication::quit);
@@ -93,9 +103,11 @@ int main(int argc, char** argv) {
     ticker.start();
     runFor(quietMs);
     const double quietGapMs = longestGapMs;
+    const double quietGapCpuMs = longestGapCpuMs;
     const long quietTicks = ticks;
 
     longestGapMs = 0;
+    longestGapCpuMs = 0;
     ticks = 0;
     const double rssStart = residentMb();
     const double cpuStart = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
@@ -123,10 +135,12 @@ int main(int argc, char** argv) {
                 rssEnd - rssStart, rssEnd - rssWarm, warmMs / 1000);
     std::printf("CPU %.2f s in all (%.2f %% of one core), %.2f s on the window's thread\n", cpu,
                 100.0 * cpu / seconds, windowCpu);
-    std::printf("1 ms ticker on the window's thread, longest gap (goal 5 ms):\n");
-    std::printf("  bus quiet for %d s:  %ld ticks, %.2f ms\n", quietMs / 1000, quietTicks,
-                quietGapMs);
-    std::printf("  noise for %d s:     %ld ticks, %.2f ms\n", seconds, ticks, longestGapMs);
+    std::printf("1 ms ticker on the window's thread, longest gap (goal 5 ms) and the window's\n"
+                "thread's CPU within it:\n");
+    std::printf("  bus quiet for %d s:  %ld ticks, %.2f ms, CPU %.2f ms\n", quietMs / 1000,
+                quietTicks, quietGapMs, quietGapCpuMs);
+    std::printf("  noise for %d s:     %ld ticks, %.2f ms, CPU %.2f ms\n", seconds, ticks,
+                longestGapMs, longestGapCpuMs);
     std::printf("port still open: %s\n", window.showsOpen() ? "yes" : "no");
     return 0;
 }
