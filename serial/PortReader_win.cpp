@@ -8,7 +8,6 @@
 // reading and writing, and each readyRead is one read, stamped when the
 // window's thread gets to it (as close to its arrival as this platform tells).
 struct PortReader::Source {
-    QSerialPort* port = nullptr;
     QMetaObject::Connection readyRead;
 };
 
@@ -26,21 +25,18 @@ bool PortReader::open(const QString&) {
 void PortReader::start(QSerialPort& port, ReadyHandler onReady, LostHandler) {
     // A failing device is reported by the port's own errorOccurred, which the
     // serial port object watches.
-    Source& s = *source_;
-    s.port = &port;
-    s.readyRead = QObject::connect(&port, &QSerialPort::readyRead, &port,
-                                   [this, &port, onReady = std::move(onReady)] {
-                                       const ArrivalTime now = ArrivalClock::now();
-                                       const QByteArray bytes = port.readAll();
-                                       if (bytes.isEmpty()) return;
-                                       keep({bytes, now});
-                                       if (markTold()) onReady();
-                                   });
+    source_->readyRead = QObject::connect(
+        &port, &QSerialPort::readyRead, &port,
+        [this, &port, onReady = std::move(onReady)] {
+            const ArrivalTime now = ArrivalClock::now();
+            const QByteArray bytes = port.readAll();
+            if (bytes.isEmpty()) return;
+            keep({bytes, now});
+            if (markTold()) onReady();
+        });
 }
 
 void PortReader::close() {
-    Source& s = *source_;
-    QObject::disconnect(s.readyRead);
-    s.port = nullptr;
+    QObject::disconnect(source_->readyRead);
     dropReads();
 }

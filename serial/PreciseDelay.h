@@ -26,9 +26,14 @@ signals:
     void elapsed();
 
 private:
-    // Calls back on this object's thread once the deadline may have passed.
-    class Wake;
+    // The platform's side: the timer descriptor and its notifier, or a QTimer.
+    struct Wake;
 
+    // The platform's: one call of check(), on this object's thread, at or
+    // soon after deadline_ (a little early is possible: check() waits on);
+    // disarm() cancels it.
+    void arm();
+    void disarm();
     void check();
 
     std::unique_ptr<Wake> wake_;
