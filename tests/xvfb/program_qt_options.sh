@@ -11,9 +11,7 @@ tool=$2
 
 source "$(dirname "$0")/xvfb_session.sh"
 
-for c in Xvfb xdotool; do
-    command -v "$c" >/dev/null || fail "$c is not installed (run scripts/setup.sh)"
-done
+require Xvfb xdotool
 
 mkdir -m 700 "$work/runtime" "$work/program"
 export XDG_RUNTIME_DIR="$work/runtime"
