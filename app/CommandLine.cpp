@@ -9,9 +9,8 @@ namespace CommandLine {
 
 namespace {
 
-// What an option does: select a mode, go with the modes named, or belong to
-// Qt's window (known so that it is no error, hidden from the usage).
-enum class Role { Selects, GoesWith, Window };
+// What an option of the program does: select a mode, or go with the modes named.
+enum class Role { Selects, GoesWith };
 
 struct OptionRow {
     QStringList names;  // the long name last
@@ -25,9 +24,15 @@ const std::vector<OptionRow>& optionRows() {
     static const std::vector<OptionRow> rows = {
         {{"h", "help"}, {}, "Prints this text and exits.", Role::Selects, {Mode::Help}},
         {{"version"}, {}, "Prints the version and exits.", Role::Selects, {Mode::Version}},
-        {{"scan"}, "N", "Scans the bus on port number N without a window.", Role::Selects,
+        {{"scan"},
+         "N",
+         "Scans the bus on port number N without a window.",
+         Role::Selects,
          {Mode::Scan}},
-        {{"baud"}, "R", "The scan's line rate in bit/s (default 9600).", Role::GoesWith,
+        {{"baud"},
+         "R",
+         "The scan's line rate in bit/s (default 9600).",
+         Role::GoesWith,
          {Mode::Scan}},
         {{"from"}, "XX", "The scan's first address (default 01).", Role::GoesWith, {Mode::Scan}},
         {{"to"}, "YY", "The scan's last address (default FE).", Role::GoesWith, {Mode::Scan}},
@@ -36,11 +41,18 @@ const std::vector<OptionRow>& optionRows() {
 }
 
 // Qt's options for the window, as QGuiApplication and QApplication document
-// them (X11 and Windows ones included); QApplication takes them out of argv.
-const QStringList kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowicon", "icon", "qwindowtitle", "title", "session", "display", "visual", "name",
-    "style", "stylesheet", "qmljsdebugger", "dialogs", "fontengine"};
+// them (X11 and Windows ones included): known here so that they are no error,
+// hidden from the usage, and left in argv for QApplication, which takes them out.
+const QStringList kQtOptionsWithValue = {"platform",        "platformpluginpath",
+                                         "platformtheme",   "plugin",
+                                         "qwindowgeometry", "geometry",
+                                         "qwindowicon",     "icon",
+                                         "qwindowtitle",    "title",
+                                         "session",         "display",
+                                         "visual",          "name",
+                                         "style",           "stylesheet",
+                                         "qmljsdebugger",   "dialogs",
+                                         "fontengine"};
 const QStringList kQtSwitches = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
 
 QString dashed(const QString& name) {
@@ -100,11 +112,10 @@ QString refusal(const QCommandLineParser& parser, const QStringList& arguments) 
     if (found.isEmpty()) return parser.errorText();
     const QString name = found.last();
     const OptionRow* row = rowNamed(name);
-    const bool takesValue =
-        row ? !row->valueName.isEmpty() : kQtOptionsWithValue.contains(name);
-    return QStringLiteral("%1 %2")
-        .arg(spelledAs(arguments, name, false),
-             takesValue ? QStringLiteral("needs a value") : QStringLiteral("takes no value"));
+    const bool takesValue = row ? !row->valueName.isEmpty() : kQtOptionsWithValue.contains(name);
+    return QStringLiteral("%1 %2").arg(
+        spelledAs(arguments, name, false),
+        takesValue ? QStringLiteral("needs a value") : QStringLiteral("takes no value"));
 }
 
 std::optional<int> decimal(const QString& text, int low, int high) {
@@ -159,7 +170,8 @@ QString checkModes(const QCommandLineParser& parser, Request& request) {
         selecting << longName(row);
         request.mode = row.modes.front();
     }
-    if (selecting.size() > 1) return selecting.join(QStringLiteral(" and ")) + " do not go together";
+    if (selecting.size() > 1)
+        return selecting.join(QStringLiteral(" and ")) + " do not go together";
     for (const OptionRow& row : optionRows()) {
         if (row.role != Role::GoesWith || !parser.isSet(row.names.last())) continue;
         bool fits = false;

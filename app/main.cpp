@@ -21,8 +21,8 @@ void print(std::FILE* stream, const QString& text) {
 // Every mode but the window, answered before Qt needs a display.
 int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv) {
     if (!request.error.isEmpty()) {
-        print(stderr, QStringLiteral("panel-config: %1\n\n%2").arg(request.error,
-                                                                     CommandLine::usage()));
+        print(stderr,
+              QStringLiteral("panel-config: %1\n\n%2").arg(request.error, CommandLine::usage()));
         return CommandLine::kBadCommandLine;
     }
     switch (request.mode) {
@@ -43,8 +43,7 @@ int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv)
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const CommandLine::Request request =
-        CommandLine::read(CommandLine::arguments(argc, argv));
+    const CommandLine::Request request = CommandLine::read(CommandLine::arguments(argc, argv));
     if (request.mode != CommandLine::Mode::Window || !request.error.isEmpty())
         return runWithoutWindow(request, argc, argv);
     // Qt's options for the window are still in argv: QApplication takes them.

@@ -84,15 +84,15 @@ void CommandLineTest::scanValues_data() {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
     QTest::newRow("defaults") << QStringList{"--scan", "9"} << 9 << 9600 << 0x01 << 0xFE;
-    QTest::newRow("all given")
-        << QStringList{"--scan", "999", "--baud", "115200", "--from", "1e", "--to", "FE"} << 999
-        << 115200 << 0x1E << 0xFE;
+    QTest::newRow("all given") << QStringList{"--scan", "999", "--baud", "115200",
+                                              "--from", "1e",  "--to",   "FE"}
+                               << 999 << 115200 << 0x1E << 0xFE;
     QTest::newRow("with =") << QStringList{"--scan=1", "--baud=4000000", "--from=7F", "--to=7F"}
                             << 1 << 4000000 << 0x7F << 0x7F;
     QTest::newRow("one dash") << QStringList{"-scan", "5", "-to", "10"} << 5 << 9600 << 0x01
                               << 0x10;
-    QTest::newRow("the last counts") << QStringList{"--scan", "8", "--scan", "9"} << 9 << 9600
-                                     << 0x01 << 0xFE;
+    QTest::newRow("the last counts")
+        << QStringList{"--scan", "8", "--scan", "9"} << 9 << 9600 << 0x01 << 0xFE;
     QTest::newRow("beside Qt's options")
         << QStringList{"-platform", "offscreen", "--scan", "3", "-reverse"} << 3 << 9600 << 0x01
         << 0xFE;

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList arguments{QStringLiteral("panel-config")};
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (!input.isEmpty()) {
-        for (const QByteArray& argument : input.split('\0')) arguments << QString::fromUtf8(argument);
+        for (const QByteArray& argument : input.split('\0'))
+            arguments << QString::fromUtf8(argument);
     }
     const CommandLine::Request request = CommandLine::read(arguments);
     if (arguments.size() == 1) FUZZ_CHECK(request.mode == CommandLine::Mode::Window);

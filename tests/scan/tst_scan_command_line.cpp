@@ -139,22 +139,25 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
     QTest::newRow("unknown") << QStringList{"--scan", "9", "--speed", "1"}
                              << QByteArray("unknown option --speed");
     // Without --scan the window would open: here, with no display, it could not.
-    QTest::newRow("unknown alone") << QStringList{"--bogus"} << QByteArray("unknown option --bogus");
-    QTest::newRow("unknown, one dash") << QStringList{"-bogus"} << QByteArray("unknown option -bogus");
-    QTest::newRow("unknown with value") << QStringList{"--bogus=1"}
-                                        << QByteArray("unknown option --bogus=1");
+    QTest::newRow("unknown alone")
+        << QStringList{"--bogus"} << QByteArray("unknown option --bogus");
+    QTest::newRow("unknown, one dash")
+        << QStringList{"-bogus"} << QByteArray("unknown option -bogus");
+    QTest::newRow("unknown with value")
+        << QStringList{"--bogus=1"} << QByteArray("unknown option --bogus=1");
     QTest::newRow("unknown beside Qt's options")
         << QStringList{"-platform", "offscreen", "-style", "fusion", "--bogus"}
         << QByteArray("unknown option --bogus");
-    QTest::newRow("stray argument") << QStringList{"COM9"} << QByteArray("unexpected argument COM9");
+    QTest::newRow("stray argument")
+        << QStringList{"COM9"} << QByteArray("unexpected argument COM9");
     QTest::newRow("stray after a scan")
         << QStringList{"--scan", "9", "10"} << QByteArray("unexpected argument 10");
-    QTest::newRow("Qt option without value") << QStringList{"-platform"}
-                                             << QByteArray("-platform needs a value");
-    QTest::newRow("switch with value") << QStringList{"--version=2"}
-                                       << QByteArray("--version takes no value");
-    QTest::newRow("scan option alone") << QStringList{"--baud", "9600"}
-                                       << QByteArray("--baud needs --scan");
+    QTest::newRow("Qt option without value")
+        << QStringList{"-platform"} << QByteArray("-platform needs a value");
+    QTest::newRow("switch with value")
+        << QStringList{"--version=2"} << QByteArray("--version takes no value");
+    QTest::newRow("scan option alone")
+        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan");
     QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
                                << QByteArray("--version and --scan do not go together");
 }
@@ -173,14 +176,15 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage() {
 void ScanCommandLineTest::answersWithoutAWindow_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArrayList>("printed");
-    const QByteArrayList help = {"Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n",
-                                 "\n  -h, --help ",
-                                 "\n  --version ",
-                                 "\n  --scan <N> ",
-                                 "\n  --baud <R> ",
-                                 "\n  --from <XX> ",
-                                 "\n  --to <YY> ",
-                                 "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,"};
+    const QByteArrayList help = {
+        "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n",
+        "\n  -h, --help ",
+        "\n  --version ",
+        "\n  --scan <N> ",
+        "\n  --baud <R> ",
+        "\n  --from <XX> ",
+        "\n  --to <YY> ",
+        "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,"};
     const QByteArrayList version = {"panel-config " PANEL_CONFIG_VERSION "\n"};
     QTest::newRow("--help") << QStringList{"--help"} << help;
     QTest::newRow("-h") << QStringList{"-h"} << help;

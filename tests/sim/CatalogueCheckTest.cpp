@@ -137,9 +137,9 @@ const std::vector<BuilderCase>& builderCases() {
         {"KeyModeTable", 6,
          [](int i) { return std::string(protocol::keyModes()[std::size_t(i)].setModeFrame); },
          [](int i) {
-             return command(FrameKind::SetMode,
-                            std::stoi(std::string(protocol::keyModes()[std::size_t(i)].code),
-                                      nullptr, 16));
+             return command(
+                 FrameKind::SetMode,
+                 std::stoi(std::string(protocol::keyModes()[std::size_t(i)].code), nullptr, 16));
          }},
         {"LearnEntry", kEntries,
          [](int i) {
@@ -179,7 +179,8 @@ TEST_P(EveryCatalogueFrame, WithAnyByteChangedIsNotTakenAsMeant) {
                 sim::Bytes wrong = bytes;
                 wrong[at] ^= flip;
                 EXPECT_FALSE(meaningOf(wrong) == c.meaning(i))
-                    << "input " << i << ": " << sim::hexBytes(wrong) << " passes for the frame meant";
+                    << "input " << i << ": " << sim::hexBytes(wrong)
+                    << " passes for the frame meant";
             }
         }
     }
@@ -225,42 +226,43 @@ std::string moveByte(const std::string& text, std::size_t from, std::size_t to) 
 
 INSTANTIATE_TEST_SUITE_P(
     Wrong, CatalogueMistakes,
-    ::testing::Values(
-        MistakeCase{"AddressBeforeTheCF", fc::EnterConfigFrame("05"),
-                    [](std::string t) { return moveByte(t, 18, 16); },
-                    command(FrameKind::EnterConfig, 0, 0x05)},
-        MistakeCase{"BroadcastWithAnAddressByte", fc::ExitConfigFrame("00"),
-                    [](std::string t) { return t + "00"; }, command(FrameKind::ExitConfig)},
-        MistakeCase{"ValueBeforeTheCommandByte", fc::SetAddressFrame("1E"),
-                    [](std::string t) { return moveByte(t, 14, 12); },
-                    command(FrameKind::SetAddress, 0x1E)},
-        MistakeCase{"ValueAfterTheCF", fc::DoubleClickFrame("46"),
-                    [](std::string t) { return moveByte(t, 14, 16); },
-                    command(FrameKind::DoubleClick, 0x46)},
-        MistakeCase{"NoClosingCF", fc::DataIntervalFrame("1E"),
-                    [](std::string t) { return t.substr(0, t.size() - 2); },
-                    command(FrameKind::DataInterval, 0x1E)},
-        // Lower-case digits count as 0 when the text becomes bytes.
-        MistakeCase{"LowerCaseDigits", std::string(fc::ReadInfoFrame),
-                    [](std::string t) {
-                        for (char& ch : t) ch = static_cast<char>(std::tolower(ch));
-                        return t;
-                    },
-                    command(FrameKind::ReadInfo)},
-        MistakeCase{"RateAsAHexNumber", std::string(*fc::BaudRateFrame(0)),
-                    [](std::string t) { return t.replace(10, 6, "258000"); },
-                    command(FrameKind::BaudRate, 9600)},
-        MistakeCase{"ModeFramesSwapped", std::string(*fc::SetModeFrame(2)),
-                    [](std::string) { return std::string(*fc::SetModeFrame(3)); },
-                    command(FrameKind::SetMode, 2)},
-        MistakeCase{"RowNumberInDecimal", fc::LearnEntryFrame(10, 1, 0, "0102"),
-                    [](std::string t) { return t.replace(4, 2, "10"); },
-                    learnEntry(10, 1, 0, {0x01, 0x02})},
-        MistakeCase{"KeyAndActionSwapped", fc::LearnEntryFrame(1, 2, 3, "0102"),
-                    [](std::string t) { return t.replace(6, 2, "32"); },
-                    learnEntry(1, 2, 3, {0x01, 0x02})},
-        MistakeCase{"EntryClosedWithCF", fc::LearnEntryFrame(48, 4, 4, "FF"),
-                    [](std::string t) { return t + "CF"; }, learnEntry(48, 4, 4, {0xFF})}),
+    ::testing::Values(MistakeCase{"AddressBeforeTheCF", fc::EnterConfigFrame("05"),
+                                  [](std::string t) { return moveByte(t, 18, 16); },
+                                  command(FrameKind::EnterConfig, 0, 0x05)},
+                      MistakeCase{"BroadcastWithAnAddressByte", fc::ExitConfigFrame("00"),
+                                  [](std::string t) { return t + "00"; },
+                                  command(FrameKind::ExitConfig)},
+                      MistakeCase{"ValueBeforeTheCommandByte", fc::SetAddressFrame("1E"),
+                                  [](std::string t) { return moveByte(t, 14, 12); },
+                                  command(FrameKind::SetAddress, 0x1E)},
+                      MistakeCase{"ValueAfterTheCF", fc::DoubleClickFrame("46"),
+                                  [](std::string t) { return moveByte(t, 14, 16); },
+                                  command(FrameKind::DoubleClick, 0x46)},
+                      MistakeCase{"NoClosingCF", fc::DataIntervalFrame("1E"),
+                                  [](std::string t) { return t.substr(0, t.size() - 2); },
+                                  command(FrameKind::DataInterval, 0x1E)},
+                      // Lower-case digits count as 0 when the text becomes bytes.
+                      MistakeCase{"LowerCaseDigits", std::string(fc::ReadInfoFrame),
+                                  [](std::string t) {
+                                      for (char& ch : t) ch = static_cast<char>(std::tolower(ch));
+                                      return t;
+                                  },
+                                  command(FrameKind::ReadInfo)},
+                      MistakeCase{"RateAsAHexNumber", std::string(*fc::BaudRateFrame(0)),
+                                  [](std::string t) { return t.replace(10, 6, "258000"); },
+                                  command(FrameKind::BaudRate, 9600)},
+                      MistakeCase{"ModeFramesSwapped", std::string(*fc::SetModeFrame(2)),
+                                  [](std::string) { return std::string(*fc::SetModeFrame(3)); },
+                                  command(FrameKind::SetMode, 2)},
+                      MistakeCase{"RowNumberInDecimal", fc::LearnEntryFrame(10, 1, 0, "0102"),
+                                  [](std::string t) { return t.replace(4, 2, "10"); },
+                                  learnEntry(10, 1, 0, {0x01, 0x02})},
+                      MistakeCase{"KeyAndActionSwapped", fc::LearnEntryFrame(1, 2, 3, "0102"),
+                                  [](std::string t) { return t.replace(6, 2, "32"); },
+                                  learnEntry(1, 2, 3, {0x01, 0x02})},
+                      MistakeCase{"EntryClosedWithCF", fc::LearnEntryFrame(48, 4, 4, "FF"),
+                                  [](std::string t) { return t + "CF"; },
+                                  learnEntry(48, 4, 4, {0xFF})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The other way round: the panel's answer to the tool's read frame is what
@@ -268,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CatalogueCheck, TheToolReadsEveryAnswerOfThePanel) {
     for (const int address : {0x01, 0x7F, 0xFE}) {
         for (int code = 0; code < 6; ++code) {
-            sim::VirtualPanel panel(
-                sim::makePanel(static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(code)));
+            sim::VirtualPanel panel(sim::makePanel(static_cast<std::uint8_t>(address),
+                                                   static_cast<std::uint8_t>(code)));
             panel.handleFrame(hexTextToBytes(fc::EnterConfigFrame("00")));
             const sim::Bytes reply = panel.handleFrame(hexTextToBytes(fc::ReadInfoFrame)).reply;
             const auto decoded = protocol::decodePanelInfoReply(
