@@ -1,7 +1,7 @@
 #pragma once
 // GBK as the system's code page 936, for a Qt built without ICU, which knows no
-// GBK by name. Only Windows has it: elsewhere codePageAvailable() is false and
-// the conversions give the empty text.
+// GBK by name. Only Windows has it: elsewhere available() is false and the
+// conversions give the empty text.
 
 #include <QString>
 #include <string>
