@@ -3,12 +3,15 @@
 // window's parts reach their controls through this struct; the objectNames
 // (按钮1, 编辑框4, ...) stay for tests and tools.
 
+#include <QPointer>
+
 #include <array>
 
 #include "DeviceButtons.h"
 #include "PanelSettingsCommands.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -16,6 +19,16 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class TabPagePlacement;
+
+// The six settings lists: views of the panel's settings.
+struct PanelSettingsLists {
+    QPointer<QComboBox> keyMode;       // 组合框1: the six key modes
+    QPointer<QComboBox> address;       // 组合框2: "00" .. "FE"
+    QPointer<QComboBox> baudRate;      // 组合框3: 9600, 19200, 38400, 115200
+    QPointer<QComboBox> doubleClick;   // 组合框4: "00" .. "FE"
+    QPointer<QComboBox> dataInterval;  // 组合框5: "00" .. "FE"
+    QPointer<QComboBox> keyCount;      // 组合框6: two, three, four keys
+};
 
 struct WindowControls {
     QLineEdit* portNumber = nullptr;    // 编辑框1
