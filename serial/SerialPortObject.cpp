@@ -75,18 +75,18 @@ bool SerialPortObject::start() {
     const QString path = devicePath();
     const QFileInfo link(path);
     const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
-    const QString opened = device.isEmpty() ? path : device;
-    port_->setPortName(opened);
+    const QString target = device.isEmpty() ? path : device;
+    port_->setPortName(target);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
     // So the reader opens first. Both fail alike (no device, no permission,
     // held elsewhere); what Qt reports for its opening tells the user why.
-    const bool reading = reader_.open(opened);
+    const bool reading = reader_.open(target);
     const QString readError = reading ? QString() : qt_error_string(errno);
     const bool writing = port_->open(PortReader::portOpenMode());
     if (!reading || !writing) {
         lastOpenFailure_ =
-            writing ? PortOpenFailure::fromPortError(opened, QSerialPort::OpenError, readError)
-                    : PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
+            writing ? PortOpenFailure::fromPortError(target, QSerialPort::OpenError, readError)
+                    : PortOpenFailure::fromPortError(target, port_->error(), port_->errorString());
         if (writing) port_->close();
         reader_.close();
         port_->clearError();
@@ -96,8 +96,8 @@ bool SerialPortObject::start() {
     if (!applySettings()) {
         lastOpenFailure_ =
             port_->error() == QSerialPort::NoError
-                ? PortOpenFailure::settingsRefused(opened)
-                : PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
+                ? PortOpenFailure::settingsRefused(target)
+                : PortOpenFailure::fromPortError(target, port_->error(), port_->errorString());
         closeDevice();
         return false;
     }
