@@ -117,11 +117,15 @@ void SerialPortObject::stop() {
 
 // Each setting the device refuses fails the opening.
 bool SerialPortObject::applySettings() {
-    if (!isDataBitsCount(settings_.dataBits)) return false;
+    const auto parity = static_cast<std::size_t>(settings_.parity);
+    const auto stopBits = static_cast<std::size_t>(settings_.stopBits);
+    if (!isDataBitsCount(settings_.dataBits) || parity >= kParity.size() ||
+        stopBits >= kStopBits.size()) {
+        return false;
+    }
     return port_->setBaudRate(settings_.rate) &&
            port_->setDataBits(static_cast<QSerialPort::DataBits>(settings_.dataBits)) &&
-           port_->setParity(kParity[static_cast<std::size_t>(settings_.parity)]) &&
-           port_->setStopBits(kStopBits[static_cast<std::size_t>(settings_.stopBits)]) &&
+           port_->setParity(kParity[parity]) && port_->setStopBits(kStopBits[stopBits]) &&
            port_->setFlowControl(QSerialPort::NoFlowControl);
 }
 
