@@ -202,15 +202,15 @@ void PortLinkTest::startOpensTheLinkedDevice() {
 void PortLinkTest::openReportsWhatTheDeviceTook() {
     PtyOnCom3 rig;
     QVERIFY(rig.published());
-    rig.port.setSettings({3, 19200, 7, StopBits::Two, Parity::Odd});
+    // A pseudo-terminal keeps no parity and only 8 data bits; rate and stop
+    // bits it keeps.
+    rig.port.setSettings({3, 19200, 8, StopBits::Two});
     QVERIFY(rig.port.start());
     const PtyPair::LineSettings line = rig.pty.lineSettings();
     QCOMPARE(rig.pty.lineSpeed(), 19200);
-    QCOMPARE(line.dataBits, 7);
-    QVERIFY(line.parity);
     QVERIFY(line.twoStopBits);
     QCOMPARE(::openStatusText(rig.port.settings()),
-             QStringLiteral("状态：串口号:3,波特率:19200,数据位:7,停止位:2,奇偶效验:真"));
+             QStringLiteral("状态：串口号:3,波特率:19200,数据位:8,停止位:2,奇偶效验:假"));
 }
 
 void PortLinkTest::announcesOpenedClosedAndLost_data() {
