@@ -47,8 +47,7 @@ void selectClamped(QComboBox* box, int index) {
 
 }  // namespace
 
-LearningTable::LearningTable(QWidget* page, TabPagePlacement& placement,
-                             panel::LearningRows& rows)
+LearningTable::LearningTable(QWidget* page, TabPagePlacement& placement, panel::LearningRows& rows)
     : rows_(rows), upperCase_(new UpperCaseLetters(page)) {
     for (int r = 1; r <= kRowCount; ++r) {
         const ColumnPlaces& column = kColumns[static_cast<std::size_t>((r - 1) / kRowsPerColumn)];

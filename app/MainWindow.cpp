@@ -103,9 +103,8 @@ void MainWindow::wireSignals() {
 
     for (std::size_t i = 0; i < kPanelSettingCount; ++i) {
         const auto setting = static_cast<PanelSetting>(i);
-        connect(c.settingButtons[i], &QPushButton::clicked, this, [this, setting] {
-            runCommand(panelSettingCommand(setting, config_.settings));
-        });
+        connect(c.settingButtons[i], &QPushButton::clicked, this,
+                [this, setting] { runCommand(panelSettingCommand(setting, config_.settings)); });
     }
     // The write checks and sends the rows as they are at the click.
     connect(c.writeButton, &QPushButton::clicked, this,
@@ -143,13 +142,14 @@ void MainWindow::wireScanPage() {
     connect(c.start, &QPushButton::clicked, page, &ScanPage::startScan);
     connect(c.stop, &QPushButton::clicked, page, &ScanPage::requestStop);
     connect(c.exportButton, &QPushButton::clicked, page, &ScanPage::exportTable);
-    connect(c.table, &QTableWidget::currentCellChanged, page, [page](int row) { page->rowPicked(row); });
+    connect(c.table, &QTableWidget::currentCellChanged, page,
+            [page](int row) { page->rowPicked(row); });
     connect(&page->busScan(), &scan::BusScanCommand::started, page, &ScanPage::scanStarted);
     connect(&page->busScan(), &scan::BusScanCommand::addressDone, page, &ScanPage::addressDone);
     connect(&runner, &CommandRunner::busyChanged, page, &ScanPage::updateControls);
     connect(&runner, &CommandRunner::finished, page, &ScanPage::scanEnded);
-    for (auto portChanged : {&SerialPortObject::opened, &SerialPortObject::closed,
-                             &SerialPortObject::portLost}) {
+    for (auto portChanged :
+         {&SerialPortObject::opened, &SerialPortObject::closed, &SerialPortObject::portLost}) {
         connect(&port, portChanged, page, &ScanPage::updateControls);
     }
 }

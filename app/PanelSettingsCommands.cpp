@@ -66,12 +66,13 @@ const std::array<CommandRow, 9> kCommands{{
      }},
     {PanelSetting::SetAddress, "设置地址", "即将对总线上_所有_面板进行写地址操作；", 0,
      [](const panel::PanelSettings& s) { return valueFrame<FC::SetAddressFrame>(s.address); }},
-    {PanelSetting::EnterConfig, "面板进入配置状态", "地址为 00 时，总线上_所有_面板将进入配置状态；", 0,
-     configStateFrame<FC::EnterConfigFrame>},
+    {PanelSetting::EnterConfig, "面板进入配置状态",
+     "地址为 00 时，总线上_所有_面板将进入配置状态；", 0, configStateFrame<FC::EnterConfigFrame>},
     {PanelSetting::ReadInfo, "读取面板信息",
      "多块面板时，请确保总线上只有一块面板处于配置状态；\r\n只有一块面板时请确保面板处于配置状态；",
      50, [](const panel::PanelSettings&) { return Frame(std::string(FC::ReadInfoFrame)); }},
-    {PanelSetting::BaudRate, "波特率设置", "即将对总线上_所有_进入配置状态的面板进行波特率设置；", 50,
+    {PanelSetting::BaudRate, "波特率设置", "即将对总线上_所有_进入配置状态的面板进行波特率设置；",
+     50,
      [](const panel::PanelSettings& s) {
          return fromCatalogue(FC::BaudRateFrame(itemOf(panel::kPanelBaudRates, s.baudRate)));
      }},
@@ -79,15 +80,18 @@ const std::array<CommandRow, 9> kCommands{{
      "即将对总线上_所有_进入配置状态的面板进行单双击常数修改；（即在设置的时间内判断单击双击长按）",
      0,
      [](const panel::PanelSettings& s) { return valueFrame<FC::DoubleClickFrame>(s.doubleClick); }},
-    {PanelSetting::DataInterval, "多数据间隔", "即将对总线上_所有_进入配置状态的面板进行多数据间隔时长修改；", 0,
-     [](const panel::PanelSettings& s) { return valueFrame<FC::DataIntervalFrame>(s.dataInterval); }},
+    {PanelSetting::DataInterval, "多数据间隔",
+     "即将对总线上_所有_进入配置状态的面板进行多数据间隔时长修改；", 0,
+     [](const panel::PanelSettings& s) {
+         return valueFrame<FC::DataIntervalFrame>(s.dataInterval);
+     }},
     {PanelSetting::KeyCount, "按键数设置",
      "即将对总线上_所有_进入配置状态的面板进行按键数设置；*******重启后生效*******", 50,
      [](const panel::PanelSettings& s) {
          return fromCatalogue(FC::KeyCountFrame(itemOf(panel::kPanelKeyCounts, s.keyCount)));
      }},
-    {PanelSetting::ExitConfig, "面板退出配置状态", "地址为 00 时，总线上_所有_面板将退出配置状态；", 0,
-     configStateFrame<FC::ExitConfigFrame>},
+    {PanelSetting::ExitConfig, "面板退出配置状态", "地址为 00 时，总线上_所有_面板将退出配置状态；",
+     0, configStateFrame<FC::ExitConfigFrame>},
 }};
 
 const CommandRow& rowFor(PanelSetting setting) {

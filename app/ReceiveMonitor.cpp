@@ -17,7 +17,8 @@ constexpr qsizetype kReplyBytes = 4;
 
 std::string hexCells(const QByteArray& bytes) {
     return protocol::HexCodec::bytesToHexCells(
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -36,8 +37,9 @@ void ReceiveMonitor::showBurstEnd(const QByteArray& burst) {
             modeText = Gbk::toQString(reply->mode->replyText);
             if (keyModeList_) keyModeList_->setCurrentIndex(reply->mode->comboIndex);
         }
-        box_.appendText(QStringLiteral("面板地址为：") + QString::fromLatin1(reply->address.c_str()) +
-                        kLineBreak + modeText + kLineBreak);
+        box_.appendText(QStringLiteral("面板地址为：") +
+                        QString::fromLatin1(reply->address.c_str()) + kLineBreak + modeText +
+                        kLineBreak);
     }
 }
 

@@ -112,7 +112,7 @@ void ScanPage::addRow(const AddressResult& result) {
     address->setData(kVerdictRole, static_cast<int>(result.verdict));
     c_.table->setItem(row, AddressColumn, address);
     c_.table->setItem(row, KeyModeColumn,
-                    new QTableWidgetItem(qtText(protocol::BusScan::keyModeText(result))));
+                      new QTableWidgetItem(qtText(protocol::BusScan::keyModeText(result))));
     auto* verdict = new QTableWidgetItem(qtText(protocol::BusScan::verdictText(result.verdict)));
     if (result.verdict == Verdict::OtherAddress) {
         verdict->setToolTip(

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
-#include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -234,10 +234,10 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
     c.tabs = take<QTabWidget>(made, "选择夹1");
     c.progressBar = take<QProgressBar>(made, "进度条1");
     c.helpPage = take<QTextEdit>(made, "超级编辑框1");
-    c.scan = {take<QComboBox>(made, "组合框149"),   take<QComboBox>(made, "组合框150"),
-              take<QPushButton>(made, "按钮014"),   take<QPushButton>(made, "按钮015"),
-              take<QPushButton>(made, "按钮016"),   take<QProgressBar>(made, "进度条2"),
-              take<QLabel>(made, "透明标签5"),      take<QLabel>(made, "透明标签6"),
+    c.scan = {take<QComboBox>(made, "组合框149"), take<QComboBox>(made, "组合框150"),
+              take<QPushButton>(made, "按钮014"), take<QPushButton>(made, "按钮015"),
+              take<QPushButton>(made, "按钮016"), take<QProgressBar>(made, "进度条2"),
+              take<QLabel>(made, "透明标签5"),    take<QLabel>(made, "透明标签6"),
               take<QTableWidget>(made, "表格1")};
     return c;
 }

@@ -19,8 +19,8 @@ public:
 
     // baseTitle and currentConfigPath are the program's values, which outlive
     // the window; ui outlives the steps.
-    ConfigSteps(const QString& baseTitle, QString& currentConfigPath, ConfigUi& ui,
-                Collect collect, Apply apply);
+    ConfigSteps(const QString& baseTitle, QString& currentConfigPath, ConfigUi& ui, Collect collect,
+                Apply apply);
 
     // At start: the autosave file becomes the file in use and is loaded.
     void autoloadConfig();

@@ -28,8 +28,8 @@ void compare(std::vector<Difference>& out, Field field, int row, std::string fir
 void compareSetting(std::vector<Difference>& out, Field field, const std::optional<int>& first,
                     const std::optional<int>& second, std::string (*text)(int)) {
     if (first == second) return;
-    out.push_back({field, 0, first ? text(*first) : std::string(),
-                   second ? text(*second) : std::string()});
+    out.push_back(
+        {field, 0, first ? text(*first) : std::string(), second ? text(*second) : std::string()});
 }
 
 const char* fieldName(Field field) {
@@ -90,7 +90,9 @@ std::vector<Difference> differences(const PanelConfig& first, const PanelConfig&
 }
 
 std::string describe(const Difference& difference) {
-    const auto side = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
+    const auto side = [](const std::string& text) {
+        return text.empty() ? std::string("-") : text;
+    };
     std::string line = difference.row > 0 ? "row " + decimal(difference.row) + " " : std::string();
     return line + fieldName(difference.field) + ": " + side(difference.first) + " / " +
            side(difference.second);

@@ -19,9 +19,8 @@ bool operator==(const PortTexts& a, const PortTexts& b) {
 bool operator!=(const PortTexts& a, const PortTexts& b) { return !(a == b); }
 
 bool operator==(const PanelSettings& a, const PanelSettings& b) {
-    return std::tie(a.address, a.keyMode, a.baudRate, a.keyCount, a.dataInterval,
-                    a.doubleClick) == std::tie(b.address, b.keyMode, b.baudRate, b.keyCount,
-                                               b.dataInterval, b.doubleClick);
+    return std::tie(a.address, a.keyMode, a.baudRate, a.keyCount, a.dataInterval, a.doubleClick) ==
+           std::tie(b.address, b.keyMode, b.baudRate, b.keyCount, b.dataInterval, b.doubleClick);
 }
 
 bool operator!=(const PanelSettings& a, const PanelSettings& b) { return !(a == b); }

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "FrameCatalogue.h"
 #include "BurstMonitor.h"
+#include "FrameCatalogue.h"
 #include "SerialPortObject.h"
 
 namespace scan {

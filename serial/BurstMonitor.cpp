@@ -19,9 +19,8 @@ void BurstMonitor::listenTo(SerialPortObject& port) {
 void BurstMonitor::receive(const QByteArray& bytes, ArrivalTime arrival) {
     if (bytes.isEmpty()) return;
     const bool wasInBurst = splitter_.inBurst();
-    const auto closed =
-        splitter_.add(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                      static_cast<std::size_t>(bytes.size()), arrival);
+    const auto closed = splitter_.add(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size()), arrival);
     if (closed) reportClosed(*closed);
     if (closed || !wasInBurst) runBurstTimer();
     emit bytesReceived(bytes);
@@ -55,6 +54,6 @@ void BurstMonitor::runBurstTimer() {
 
 void BurstMonitor::reportClosed(const protocol::Bytes& burst) {
     burstTimer_.stop();
-    emit burstClosed(
-        QByteArray(reinterpret_cast<const char*>(burst.data()), static_cast<qsizetype>(burst.size())));
+    emit burstClosed(QByteArray(reinterpret_cast<const char*>(burst.data()),
+                                static_cast<qsizetype>(burst.size())));
 }

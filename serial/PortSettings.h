@@ -7,8 +7,8 @@ enum class StopBits { One, OneAndHalf, Two };
 enum class Parity { None, Odd, Even, Mark, Space };
 
 struct PortSettings {
-    int number = 1;   // below 1 opens port 1
-    int rate = 9600;  // bit/s; below 0 counts as 0, which every device refuses
+    int number = 1;    // below 1 opens port 1
+    int rate = 9600;   // bit/s; below 0 counts as 0, which every device refuses
     int dataBits = 8;  // 5..8; any other count is refused at the opening
     StopBits stopBits = StopBits::One;
     Parity parity = Parity::None;

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "BurstMonitor.h"
 #include "DataFolder.h"
 #include "PtyPair.h"
-#include "BurstMonitor.h"
 #include "ReceiveMonitor.h"
 #include "SerialPortObject.h"
 

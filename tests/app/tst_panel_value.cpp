@@ -61,12 +61,11 @@ void PanelValueTest::editsReachTheValue_data() {
     QTest::newRow("Chinese baud-rate text")
         << Edit([](TestWindow& w) { w.edit("编辑框2")->setText(QStringLiteral("九六")); })
         << Change([](panel::PanelConfig& c) { c.port.baudRate = Gbk::fromUtf8("九六"); });
-    QTest::newRow("key mode")
-        << Edit([](TestWindow& w) { w.list("组合框1")->setCurrentIndex(5); })
-        << Change([](panel::PanelConfig& c) { c.settings.keyMode = 5; });
-    QTest::newRow("address 7F")
-        << Edit([](TestWindow& w) { w.list("组合框2")->setCurrentIndex(0x7F); })
-        << Change([](panel::PanelConfig& c) { c.settings.address = 0x7F; });
+    QTest::newRow("key mode") << Edit([](TestWindow& w) { w.list("组合框1")->setCurrentIndex(5); })
+                              << Change([](panel::PanelConfig& c) { c.settings.keyMode = 5; });
+    QTest::newRow("address 7F") << Edit([](TestWindow& w) {
+        w.list("组合框2")->setCurrentIndex(0x7F);
+    }) << Change([](panel::PanelConfig& c) { c.settings.address = 0x7F; });
     QTest::newRow("line rate 115200")
         << Edit([](TestWindow& w) { w.list("组合框3")->setCurrentIndex(3); })
         << Change([](panel::PanelConfig& c) { c.settings.baudRate = 115200; });
@@ -76,9 +75,8 @@ void PanelValueTest::editsReachTheValue_data() {
     QTest::newRow("interval list without a selection")
         << Edit([](TestWindow& w) { w.list("组合框5")->setCurrentIndex(-1); })
         << Change([](panel::PanelConfig& c) { c.settings.dataInterval.reset(); });
-    QTest::newRow("four keys")
-        << Edit([](TestWindow& w) { w.list("组合框6")->setCurrentIndex(2); })
-        << Change([](panel::PanelConfig& c) { c.settings.keyCount = 4; });
+    QTest::newRow("four keys") << Edit([](TestWindow& w) { w.list("组合框6")->setCurrentIndex(2); })
+                               << Change([](panel::PanelConfig& c) { c.settings.keyCount = 4; });
 }
 
 void PanelValueTest::editsReachTheValue() {

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             openBurst.clear();
         }
         if (!wasOpen || ends) burstStart = at;
-        FUZZ_CHECK(splitter.inBurst() && splitter.burstEnd() == burstStart + BurstSplitter::kBurstPeriod);
+        FUZZ_CHECK(splitter.inBurst() &&
+                   splitter.burstEnd() == burstStart + BurstSplitter::kBurstPeriod);
         FUZZ_CHECK(!splitter.closeDue(splitter.burstEnd() - std::chrono::nanoseconds(1)));
         openBurst.insert(openBurst.end(), bytes, bytes + length);
         sent.insert(sent.end(), bytes, bytes + length);

@@ -52,61 +52,61 @@ const std::string kChineseData = Gbk::fromUtf8("一二");
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, DifferencesTest,
-    ::testing::Values(
-        DifferenceCase{"Same", [](PanelConfig&) {}, {}, ""},
-        DifferenceCase{"PortNumberText",
-                       [](PanelConfig& c) { c.port.portNumber = "4"; },
-                       {{Field::PortNumber, 0, "3", "4"}},
-                       "port number: 3 / 4"},
-        DifferenceCase{"DataOfOneRow",
-                       [](PanelConfig& c) { c.rows[16].data = "AABB"; },
-                       {{Field::Data, 17, "AA BB", "AABB"}},
-                       "row 17 data: AA BB / AABB"},
-        DifferenceCase{"DataInGbk",
-                       [](PanelConfig& c) { c.rows[0].data = kChineseData; },
-                       {{Field::Data, 1, "FD01", kChineseData}},
-                       "row 1 data: FD01 / " + kChineseData},
-        DifferenceCase{"SelectionLost",
-                       [](PanelConfig& c) { c.rows[47].keyIndex = -1; },
-                       {{Field::TriggerKey, 48, "0", ""}},
-                       "row 48 trigger key: 0 / -"},
-        DifferenceCase{"RowsInOrderKeyBeforeAction",
-                       [](PanelConfig& c) {
-                           c.rows[47].actionIndex = 1;
-                           c.rows[0].actionIndex = 3;
-                           c.rows[0].keyIndex = 2;
-                       },
-                       {{Field::TriggerKey, 1, "1", "2"},
-                        {Field::Action, 1, "2", "3"},
-                        {Field::Action, 48, "4", "1"}},
-                       "row 1 trigger key: 1 / 2"},
-        DifferenceCase{"AddressAsHex",
-                       [](PanelConfig& c) { c.settings.address = 0xFE; },
-                       {{Field::Address, 0, "05", "FE"}},
-                       "address: 05 / FE"},
-        DifferenceCase{"SettingNotPlannedOnOneSide",
-                       [](PanelConfig& c) { c.settings.keyMode.reset(); },
-                       {{Field::KeyMode, 0, "3", ""}},
-                       "key mode: 3 / -"},
-        DifferenceCase{"EverySettingInOrder",
-                       [](PanelConfig& c) { c.settings = {0x06, 0, 9600, 2, 0x00, 0x01}; },
-                       {{Field::Address, 0, "05", "06"},
-                        {Field::KeyMode, 0, "3", "0"},
-                        {Field::BaudRate, 0, "19200", "9600"},
-                        {Field::KeyCount, 0, "4", "2"},
-                        {Field::DataInterval, 0, "1E", "00"},
-                        {Field::DoubleClick, 0, "46", "01"}},
-                       "address: 05 / 06"},
-        DifferenceCase{"PortTextsBeforeRowsBeforeSettings",
-                       [](PanelConfig& c) {
-                           c.settings.doubleClick = 0x47;
-                           c.rows[1].data = "01";
-                           c.port.baudRate = "";
-                       },
-                       {{Field::BaudRateText, 0, "9600", ""},
-                        {Field::Data, 2, "", "01"},
-                        {Field::DoubleClick, 0, "46", "47"}},
-                       "baud rate text: 9600 / -"}),
+    ::testing::Values(DifferenceCase{"Same", [](PanelConfig&) {}, {}, ""},
+                      DifferenceCase{"PortNumberText",
+                                     [](PanelConfig& c) { c.port.portNumber = "4"; },
+                                     {{Field::PortNumber, 0, "3", "4"}},
+                                     "port number: 3 / 4"},
+                      DifferenceCase{"DataOfOneRow",
+                                     [](PanelConfig& c) { c.rows[16].data = "AABB"; },
+                                     {{Field::Data, 17, "AA BB", "AABB"}},
+                                     "row 17 data: AA BB / AABB"},
+                      DifferenceCase{"DataInGbk",
+                                     [](PanelConfig& c) { c.rows[0].data = kChineseData; },
+                                     {{Field::Data, 1, "FD01", kChineseData}},
+                                     "row 1 data: FD01 / " + kChineseData},
+                      DifferenceCase{"SelectionLost",
+                                     [](PanelConfig& c) { c.rows[47].keyIndex = -1; },
+                                     {{Field::TriggerKey, 48, "0", ""}},
+                                     "row 48 trigger key: 0 / -"},
+                      DifferenceCase{"RowsInOrderKeyBeforeAction",
+                                     [](PanelConfig& c) {
+                                         c.rows[47].actionIndex = 1;
+                                         c.rows[0].actionIndex = 3;
+                                         c.rows[0].keyIndex = 2;
+                                     },
+                                     {{Field::TriggerKey, 1, "1", "2"},
+                                      {Field::Action, 1, "2", "3"},
+                                      {Field::Action, 48, "4", "1"}},
+                                     "row 1 trigger key: 1 / 2"},
+                      DifferenceCase{"AddressAsHex",
+                                     [](PanelConfig& c) { c.settings.address = 0xFE; },
+                                     {{Field::Address, 0, "05", "FE"}},
+                                     "address: 05 / FE"},
+                      DifferenceCase{"SettingNotPlannedOnOneSide",
+                                     [](PanelConfig& c) { c.settings.keyMode.reset(); },
+                                     {{Field::KeyMode, 0, "3", ""}},
+                                     "key mode: 3 / -"},
+                      DifferenceCase{
+                          "EverySettingInOrder",
+                          [](PanelConfig& c) { c.settings = {0x06, 0, 9600, 2, 0x00, 0x01}; },
+                          {{Field::Address, 0, "05", "06"},
+                           {Field::KeyMode, 0, "3", "0"},
+                           {Field::BaudRate, 0, "19200", "9600"},
+                           {Field::KeyCount, 0, "4", "2"},
+                           {Field::DataInterval, 0, "1E", "00"},
+                           {Field::DoubleClick, 0, "46", "01"}},
+                          "address: 05 / 06"},
+                      DifferenceCase{"PortTextsBeforeRowsBeforeSettings",
+                                     [](PanelConfig& c) {
+                                         c.settings.doubleClick = 0x47;
+                                         c.rows[1].data = "01";
+                                         c.port.baudRate = "";
+                                     },
+                                     {{Field::BaudRateText, 0, "9600", ""},
+                                      {Field::Data, 2, "", "01"},
+                                      {Field::DoubleClick, 0, "46", "47"}},
+                                     "baud rate text: 9600 / -"}),
     [](const ::testing::TestParamInfo<DifferenceCase>& info) { return info.param.name; });
 
 TEST(SelectableIndex, AsAListOfFiveItemsTakesIt) {

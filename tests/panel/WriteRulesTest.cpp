@@ -50,7 +50,8 @@ class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusalTest, MessageNamesTheDataAsTyped) {
     const RefusalCase& c = GetParam();
-    const std::optional<std::string> got = WriteRules::refusal(c.row, {c.key, c.action, gbk(c.data)});
+    const std::optional<std::string> got =
+        WriteRules::refusal(c.row, {c.key, c.action, gbk(c.data)});
     if (!c.message) {
         EXPECT_FALSE(got.has_value()) << Gbk::toQString(*got).toStdString();
         return;

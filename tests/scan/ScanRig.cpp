@@ -6,10 +6,7 @@
 #include "ReplyWindow.h"
 
 ScanRig::ScanRig(std::vector<sim::PanelState> panels, int baudRate)
-    : bus_(panels),
-      sender_(port_),
-      runner_(sender_, nullptr),
-      scan_(monitor_, port_) {
+    : bus_(panels), sender_(port_), runner_(sender_, nullptr), scan_(monitor_, port_) {
     for (auto& p : panels) p.baudRate = baudRate;
     bus_.setPanels(panels);
     monitor_.listenTo(port_);
@@ -22,7 +19,8 @@ ScanRig::ScanRig(std::vector<sim::PanelState> panels, int baudRate)
 void ScanRig::start(scan::AddressRange range,
                     std::optional<std::chrono::milliseconds> replyWindow) {
     outcome_.reset();
-    runner_.start(scan_.command(range, replyWindow.value_or(scan::replyWindow(port_.settings().rate))));
+    runner_.start(
+        scan_.command(range, replyWindow.value_or(scan::replyWindow(port_.settings().rate))));
 }
 
 std::optional<command::Outcome> ScanRig::waitForEnd(std::chrono::milliseconds deadline) {

@@ -11,12 +11,12 @@
 #include <optional>
 #include <vector>
 
+#include "BurstMonitor.h"
 #include "BusScanCommand.h"
 #include "Command.h"
 #include "CommandRunner.h"
 #include "FrameSender.h"
 #include "PanelBus.h"
-#include "BurstMonitor.h"
 #include "SerialPortObject.h"
 #include "TestDataFolder.h"
 

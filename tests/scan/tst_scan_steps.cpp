@@ -7,8 +7,8 @@
 
 #include <variant>
 
-#include "BusScanCommand.h"
 #include "BurstMonitor.h"
+#include "BusScanCommand.h"
 #include "SerialPortObject.h"
 #include "TestMain.h"
 

@@ -226,8 +226,8 @@ void PortLinkTest::announcesOpenedClosedAndLost_data() {
         r.port.start();
         r.port.start();
     }) << QStringList{"opened", "closed", "opened"};
-    QTest::newRow("stop while closed") << PortSteps([](PtyOnCom3& r) { r.port.stop(); })
-                                       << QStringList{};
+    QTest::newRow("stop while closed")
+        << PortSteps([](PtyOnCom3& r) { r.port.stop(); }) << QStringList{};
     QTest::newRow("failed start") << PortSteps([](PtyOnCom3& r) {
         r.port.setSettings({7});
         r.port.start();
