@@ -22,8 +22,8 @@ constexpr std::array<QSerialPort::Parity, 5> kParity = {
 
 bool isDataBitsCount(int bits) { return bits >= QSerialPort::Data5 && bits <= QSerialPort::Data8; }
 
-template <class Setting, class Qt, std::size_t N>
-Setting fromQt(const std::array<Qt, N>& table, Qt value, Setting otherwise) {
+template <class Setting, class QtValue, std::size_t N>
+Setting fromQt(const std::array<QtValue, N>& table, QtValue value, Setting otherwise) {
     const auto found = std::find(table.begin(), table.end(), value);
     return found == table.end() ? otherwise : static_cast<Setting>(found - table.begin());
 }
