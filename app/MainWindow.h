@@ -55,7 +55,7 @@ public:
     LearningTable& learningTable() { return *learningTable_; }
     ConfigSteps& configSteps() { return *configSteps_; }
     WindowConfigUi& configUi() { return *configUi_; }
-    // The port, the frame sender, the command runner and the receive monitor.
+    // The port, the frame sender, the command runner, the burst and receive monitors.
     BusConnection& busConnection() { return *bus_; }
 
 protected:
