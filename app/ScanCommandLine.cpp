@@ -1,7 +1,6 @@
 #include "ScanCommandLine.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -13,10 +12,10 @@
 #include <unistd.h>
 #endif
 
+#include "BurstMonitor.h"
 #include "BusScanCommand.h"
 #include "CommandRunner.h"
 #include "FrameSender.h"
-#include "ReceiveMonitor.h"
 #include "ReplyWindow.h"
 #include "ScanCsv.h"
 #include "SerialPortObject.h"
@@ -38,8 +37,7 @@ QString reasonPortNotOpened(const SerialPortObject& port) {
 
 int scan(const Options& options) {
     SerialPortObject port;
-    port.setPortNumber(options.port);
-    port.setBaudRate(options.baudRate);
+    port.setSettings({options.port, options.baudRate});
     if (!port.start()) {
         printErr(QStringLiteral("panel-config: cannot open port %1: %2\n")
                      .arg(options.port)
@@ -48,9 +46,8 @@ int scan(const Options& options) {
     }
     FrameSender sender(port);
     CommandRunner runner(sender, nullptr);
-    // Only the burst timer: the monitor has no boxes and no key-mode list here.
-    QTimer burstTimer;
-    ReceiveMonitor monitor(nullptr, nullptr, &burstTimer);
+    // The bursts alone: nothing shows the bytes here.
+    BurstMonitor monitor;
     monitor.listenTo(port);
     scan::BusScanCommand busScan(monitor, port);
     const bool showProgress = isatty(STDERR_FILENO);

@@ -6,10 +6,10 @@
 
 #include "ConfigFile.h"
 
-inline ConfigValues saveLoopValues(char fill) {
-    ConfigValues values;
-    values.portText = std::string(1, fill);
-    values.baudText = "9600";
+inline panel::PanelConfig saveLoopValues(char fill) {
+    panel::PanelConfig values;
+    values.port.portNumber = std::string(1, fill);
+    values.port.baudRate = "9600";
     for (auto& row : values.rows) {
         row.data = std::string(200, fill);
         row.keyIndex = fill % 5;

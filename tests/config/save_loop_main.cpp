@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);
-    const ConfigValues values[] = {saveLoopValues('A'), saveLoopValues('B')};
+    const panel::PanelConfig values[] = {saveLoopValues('A'), saveLoopValues('B')};
     for (int i = 0;; i = 1 - i) {
         if (write(STDOUT_FILENO, i == 0 ? "A" : "B", 1) != 1) return 1;
         if (!writeConfig(path, values[i])) return 1;

@@ -78,7 +78,7 @@ void CommandRunnerTest::init() {
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(folder_->publish(*pty_, 2));
     port_ = std::make_unique<SerialPortObject>();
-    port_->setPortNumber(2);
+    port_->setSettings({2});
     sender_ = std::make_unique<FrameSender>(*port_);
     ui_ = RecordingUi{};
     runner_ = std::make_unique<CommandRunner>(*sender_, &ui_);

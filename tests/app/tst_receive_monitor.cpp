@@ -1,5 +1,6 @@
-// The receive monitor with real widgets, fed through a pty with real timing,
-// or directly with reads stamped by the test. The box shows each line break
+// The receive path with real widgets: the burst monitor and the receive
+// monitor that shows what it reports, fed through a pty with real timing, or
+// directly with reads stamped by the test. The box shows each line break
 // (CR LF) as one '\n' in toPlainText().
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <thread>
 
+#include "BurstMonitor.h"
 #include "HexText.h"
 #include "PtyPair.h"
 #include "ReceiveMonitor.h"
@@ -43,14 +45,18 @@ QByteArray bytesOf(const char* spacedHex) {
 struct MonitorWidgets {
     QPlainTextEdit receiveBox;
     QComboBox keyModeList;
-    QTimer burstTimer;
-    ReceiveMonitor monitor{&receiveBox, &keyModeList, &burstTimer};
-    QSignalSpy bursts{&monitor, &ReceiveMonitor::burstClosed};
+    BurstMonitor burstMonitor;
+    const QTimer& burstTimer = burstMonitor.burstTimer();
+    ReceiveMonitor monitor{&receiveBox, &keyModeList};
+    QSignalSpy bursts{&burstMonitor, &BurstMonitor::burstClosed};
 
     MonitorWidgets() {
         receiveBox.setObjectName(QStringLiteral("编辑框4"));
         keyModeList.setObjectName(QStringLiteral("组合框1"));
-        burstTimer.setObjectName(QStringLiteral("时钟1"));
+        QObject::connect(&burstMonitor, &BurstMonitor::bytesReceived, &monitor,
+                         &ReceiveMonitor::showBytes);
+        QObject::connect(&burstMonitor, &BurstMonitor::burstClosed, &monitor,
+                         &ReceiveMonitor::showBurstEnd);
         keyModeList.addItems({QStringLiteral("自定义A码"), QStringLiteral("自定义AB码"),
                               QStringLiteral("固定A码"), QStringLiteral("固定AB码"),
                               QStringLiteral("Modbus模式"), QStringLiteral("单双击模式")});
@@ -71,11 +77,11 @@ struct MonitorRig : MonitorWidgets {
     int receivedBytes = 0;
 
     MonitorRig() {
-        monitor.listenTo(port);
+        burstMonitor.listenTo(port);
         QObject::connect(&port, &SerialPortObject::received,
                          [this](const QByteArray& bytes) { receivedBytes += bytes.size(); });
         if (folder.publish(pty, 1)) {
-            port.setBaudRate(115200);
+            port.setSettings({1, 115200});
             port.start();
         }
     }
@@ -289,14 +295,14 @@ void ReceiveMonitorTest::burstClosesOnePeriodAfterItsFirstByteArrived() {
         if (firstArrival == ArrivalTime()) firstArrival = at;
     });
     ArrivalTime firstClose;
-    connect(&rig.monitor, &ReceiveMonitor::burstClosed, this, [&] {
+    connect(&rig.burstMonitor, &BurstMonitor::burstClosed, this, [&] {
         if (firstClose == ArrivalTime()) firstClose = ArrivalClock::now();
     });
     writer.start(3);
     QTRY_VERIFY(written == kBytes && !rig.burstTimer.isActive() && rig.receivedBytes == kBytes);
     rig.monitor.flush();
 
-    QVERIFY(firstClose - firstArrival >= ReceiveMonitor::kBurstPeriod);
+    QVERIFY(firstClose - firstArrival >= BurstMonitor::kBurstPeriod);
     QStringList lines = rig.receiveBox.toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.takeLast(), QString());
     QVERIFY2(lines.size() >= 3, qPrintable(rig.receiveBox.toPlainText()));
@@ -357,9 +363,9 @@ void ReceiveMonitorTest::readQueuedBeforeTheTickCountsFirst() {
     // to the burst.
     MonitorWidgets widgets;
     const ArrivalTime start = ArrivalClock::now();
-    widgets.monitor.receive(bytesOf("0A 77"), start);
+    widgets.burstMonitor.receive(bytesOf("0A 77"), start);
     QMetaObject::invokeMethod(
-        &widgets.monitor, [&] { widgets.monitor.receive(bytesOf("88 05"), start + 4ms); },
+        &widgets.burstMonitor, [&] { widgets.burstMonitor.receive(bytesOf("88 05"), start + 4ms); },
         Qt::QueuedConnection);
     QElapsedTimer clock;
     clock.start();
@@ -370,9 +376,8 @@ void ReceiveMonitorTest::readQueuedBeforeTheTickCountsFirst() {
 }
 
 void ReceiveMonitorTest::withoutWidgetsBurstsStillClose() {
-    QTimer burstTimer;
-    ReceiveMonitor monitor(nullptr, nullptr, &burstTimer);
-    QSignalSpy bursts(&monitor, &ReceiveMonitor::burstClosed);
+    BurstMonitor monitor;
+    QSignalSpy bursts(&monitor, &BurstMonitor::burstClosed);
     const ArrivalTime now = ArrivalClock::now();
     monitor.receive(bytesOf("01 77"), now - 30ms);
     monitor.receive(bytesOf("88 02"), now - 25ms);
@@ -380,9 +385,10 @@ void ReceiveMonitorTest::withoutWidgetsBurstsStillClose() {
     QCOMPARE(burstBytes(bursts), QList<QByteArray>{bytesOf("01 77 88 02")});
     QTRY_COMPARE(bursts.count(), 2);
     QCOMPARE(bursts.at(1).at(0).toByteArray(), bytesOf("03"));
-    QVERIFY(!burstTimer.isActive());
-    monitor.appendNote(QStringLiteral("命令未完成"));
-    monitor.flush();
+    QVERIFY(!monitor.burstTimer().isActive());
+    ReceiveMonitor view(nullptr, nullptr);
+    view.appendNote(QStringLiteral("命令未完成"));
+    view.flush();
 }
 
 void ReceiveMonitorTest::clearDuringBurstKeepsItsEnding() {
@@ -409,8 +415,8 @@ void ReceiveMonitorTest::clearDuringBurstKeepsItsEnding() {
 
 void ReceiveMonitorTest::clearDropsCellsNotYetShown() {
     MonitorWidgets widgets;
-    widgets.monitor.receiveByte(0x11);
-    widgets.monitor.receiveByte(0x22);
+    widgets.burstMonitor.receiveByte(0x11);
+    widgets.burstMonitor.receiveByte(0x22);
     widgets.monitor.clearReceiveBox();
     widgets.monitor.flush();
     QCOMPARE(widgets.receiveBox.toPlainText(), QString());
@@ -452,11 +458,11 @@ void ReceiveMonitorTest::fullBoxKeepsShowingTheNewest() {
     MonitorWidgets widgets;
     ArrivalTime at = ArrivalClock::now() - 1s;
     for (char value : {'\x11', '\x22', '\x33', '\x44'}) {
-        widgets.monitor.receive(QByteArray(3000, value), at);
+        widgets.burstMonitor.receive(QByteArray(3000, value), at);
         widgets.monitor.flush();
         at += 20ms;
     }
-    widgets.monitor.closeBurst();
+    widgets.burstMonitor.closeBurst();
     widgets.monitor.flush();
     const QString shown = widgets.receiveBox.toPlainText();
     QVERIFY(shown.endsWith(QStringLiteral("33 \n") + QStringLiteral("44 ").repeated(3000) +
@@ -480,7 +486,7 @@ void ReceiveMonitorTest::boxHoldsTheNewestOfALongStream() {
     ReferenceText reference;
     ArrivalTime at = ArrivalClock::now() - 1h;
     auto feed = [&](const QByteArray& bytes) {
-        widgets.monitor.receive(bytes, at);
+        widgets.burstMonitor.receive(bytes, at);
         reference.receive(bytes, at);
     };
     for (int read = 0; read < 400; ++read) {
@@ -505,7 +511,7 @@ void ReceiveMonitorTest::boxHoldsTheNewestOfALongStream() {
         }
         if (random.bounded(3) == 0) widgets.monitor.flush();
     }
-    widgets.monitor.closeBurst();
+    widgets.burstMonitor.closeBurst();
     reference.closeBurst();
     widgets.monitor.flush();
     QCOMPARE(widgets.receiveBox.toPlainText(), reference.newest(ReceiveMonitor::kReceiveBoxLimit));
