@@ -1,0 +1,21 @@
+#pragma once
+// Frames named in the technician's words (GBK), read back from the bytes that
+// went over the bus: the catalogue's name of the frame and its value
+// ("进入配置 05", "学习条目 行07 按键2 单击 A1B2", "波特率 9600"), and the
+// panel's reply in words ("面板 01 固定AB码").
+
+#include <string>
+
+#include "HexCodec.h"
+
+namespace protocol::FrameNames {
+
+// The name of a frame the catalogue builds, from its bytes; "未知帧" for any
+// bytes it never builds.
+std::string nameOf(const Bytes& frame);
+
+// A panel-information reply in words: "面板 01 固定AB码", or
+// "面板 01 未知模式 07" for a code outside 00..05; empty for any other bytes.
+std::string replyMeaning(const Bytes& frame);
+
+}  // namespace protocol::FrameNames
