@@ -148,6 +148,7 @@ void SerialPortObject::startSend(const protocol::Bytes& bytes) {
         return;
     }
     sendPending_ = true;
+    sending_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), size);
     sendDeadline_.start(kDefaultTimeout);
 }
 
@@ -159,10 +160,12 @@ void SerialPortObject::finishSend(bool ok) {
     if (!sendPending_) return;
     sendPending_ = false;
     sendDeadline_.stop();
+    const QByteArray bytes = std::exchange(sending_, QByteArray());
     if (!ok && port_->isOpen()) {
         port_->clear(QSerialPort::Output);
         port_->clearError();
     }
+    if (ok) emit written(bytes, ArrivalClock::now());
     emit sendFinished(ok);
 }
 

@@ -63,6 +63,9 @@ signals:
     // which may be well before this thread gets to them.
     void received(const QByteArray& bytes, ArrivalTime arrival);
     void sendFinished(bool ok);
+    // A send's bytes have all been handed to the driver, at writtenAt (the
+    // clock of the arrival stamps); sendFinished(true) follows at once.
+    void written(const QByteArray& bytes, ArrivalTime writtenAt);
     // A start opened the device.
     void opened();
     // stop(), or a start, closed the open device.
@@ -97,6 +100,8 @@ private:
     // opening is ignored.
     unsigned generation_ = 0;
     bool sendPending_ = false;
+    // The bytes of the send under way, for written().
+    QByteArray sending_;
     QTimer sendDeadline_;
     // The device has failed; it is closed and reported once, from outside Qt's handlers.
     bool losing_ = false;
