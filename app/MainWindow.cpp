@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,11 +15,15 @@
 
 #include "BurstMonitor.h"
 #include "BusConnection.h"
+#include "BusLog.h"
+#include "BusLogPage.h"
 #include "BusScanCommand.h"
 #include "CommandRunner.h"
 #include "ConfigSteps.h"
 #include "ControlState.h"
+#include "DataFolder.h"
 #include "DeviceButtons.h"
+#include "DiskLog.h"
 #include "HelpText.h"
 #include "LearningTable.h"
 #include "PanelBinding.h"
@@ -29,6 +34,7 @@
 #include "ReceiveMonitor.h"
 #include "ScanPage.h"
 #include "SerialPortObject.h"
+#include "ToolSettings.h"
 #include "WindowBuilder.h"
 #include "WindowConfigUi.h"
 #include "WindowLayout.h"
@@ -75,6 +81,10 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
     controlState_ = new ControlState(controls_, *deviceButtons_, *learningTable_, bus_->port(), this);
     scanPage_ = new ScanPage(controls_.scan, controls_.settingsLists.address, this, bus_->runner(),
                              bus_->burstMonitor(), bus_->port(), this);
+    busLogPage_ = new BusLogPage(controls_.busLog, this, DataFolder::logsPath(), this);
+    const bool writeFiles = ToolSettings::writeBusLogFiles();
+    controls_.busLog.writeFiles->setChecked(writeFiles);
+    bus_->diskLog().setEnabled(writeFiles);
     wireSignals();
 }
 
@@ -114,6 +124,7 @@ void MainWindow::wireSignals() {
 
     // The scan page hears of the runner first, then the window's controls.
     wireScanPage();
+    wireBusLog();
     connect(&bus.runner(), &CommandRunner::busyChanged, this, &MainWindow::commandRunning);
 }
 
@@ -152,6 +163,36 @@ void MainWindow::wireScanPage() {
          {&SerialPortObject::opened, &SerialPortObject::closed, &SerialPortObject::portLost}) {
         connect(&port, portChanged, page, &ScanPage::updateControls);
     }
+}
+
+// The bus log: what the port reads and writes goes to the page 总线记录 and,
+// while 选择框5 is checked, into a file per opening of the port.
+void MainWindow::wireBusLog() {
+    const BusLogPageControls& c = controls_.busLog;
+    BusLogPage* page = busLogPage_;
+    buslog::BusLog& log = bus_->busLog();
+    buslog::DiskLog& disk = bus_->diskLog();
+    log.listenTo(bus_->port());
+    connect(&log, &buslog::BusLog::opened, &disk, &buslog::DiskLog::open);
+    connect(&log, &buslog::BusLog::entriesAdded, &disk, &buslog::DiskLog::write);
+    connect(&log, &buslog::BusLog::entriesAdded, page, &BusLogPage::show);
+    connect(&log, &buslog::BusLog::closed, &disk, &buslog::DiskLog::close);
+    connect(&disk, &buslog::DiskLog::failed, this, &MainWindow::showLogFailure);
+    connect(c.clear, &QPushButton::clicked, page, &BusLogPage::clear);
+    connect(c.exportAll, &QPushButton::clicked, page, &BusLogPage::exportAll);
+    connect(c.exportSelected, &QPushButton::clicked, page, &BusLogPage::exportSelected);
+    connect(c.pause, &QCheckBox::toggled, page, &BusLogPage::setPaused);
+    connect(c.direction, &QComboBox::currentIndexChanged, page, &BusLogPage::directionPicked);
+    connect(c.text, &QLineEdit::textChanged, page, &BusLogPage::textTyped);
+    connect(c.writeFiles, &QCheckBox::toggled, this, [&disk](bool write) {
+        ToolSettings::setWriteBusLogFiles(write);
+        disk.setEnabled(write);
+    });
+}
+
+void MainWindow::showLogFailure(const QString& path, const QString& reason) {
+    setStatusText(QStringLiteral("%1  日志文件无法写入：%2（%3）")
+                      .arg(statusText(), QDir::toNativeSeparators(path), reason));
 }
 
 void MainWindow::showFileValues(const panel::PanelConfig& loaded) {

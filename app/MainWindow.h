@@ -12,6 +12,7 @@
 #include "WindowControls.h"
 
 class BusConnection;
+class BusLogPage;
 class ConfigSteps;
 class ControlState;
 class DeviceButtons;
@@ -57,6 +58,7 @@ public:
     WindowConfigUi& configUi() { return *configUi_; }
     // The port, the frame sender, the command runner, the burst and receive monitors.
     BusConnection& busConnection() { return *bus_; }
+    BusLogPage& busLogPage() { return *busLogPage_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,6 +68,9 @@ private:
     void wireSignals();
     void wirePort();
     void wireScanPage();
+    void wireBusLog();
+    // The bus log's file could not be made or written: said once per opening.
+    void showLogFailure(const QString& path, const QString& reason);
     // A configuration read from a file: its rows and port texts.
     void showFileValues(const panel::PanelConfig& loaded);
     void runCommand(command::Command command);
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<BusConnection> bus_;
     ControlState* controlState_ = nullptr;
     ScanPage* scanPage_ = nullptr;
+    BusLogPage* busLogPage_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.

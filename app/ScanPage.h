@@ -16,12 +16,12 @@
 
 #include "BusScan.h"
 #include "Command.h"
+#include "CsvExport.h"
 #include "WindowControls.h"
 
 class BurstMonitor;
 class CommandRunner;
 class QComboBox;
-class QFileDialog;
 class QWidget;
 class SerialPortObject;
 
@@ -61,8 +61,7 @@ private:
     SerialPortObject& port_;
     scan::BusScanCommand* scan_;
     QPointer<QComboBox> addressList_;
-    QWidget* dialogParent_;
-    QFileDialog* exportDialog_ = nullptr;
+    CsvExport export_;
 
     QElapsedTimer elapsed_;
     QTimer elapsedTicker_;

@@ -13,6 +13,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -172,6 +173,20 @@ QWidget* createTable(const ControlRow& row, QWidget* parent) {
     return table;
 }
 
+// Rows of one height, so that a model of many thousands stays quick to show.
+QWidget* createModelTable(const ControlRow&, QWidget* parent) {
+    auto* table = new QTableView(parent);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(18);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setWordWrap(false);
+    return table;
+}
+
 QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
     switch (row.kind) {
         case ControlKind::GroupBox:
@@ -196,6 +211,8 @@ QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
             return createProgressBar(row, parent);
         case ControlKind::Table:
             return createTable(row, parent);
+        case ControlKind::ModelTable:
+            return createModelTable(row, parent);
     }
     return nullptr;
 }
@@ -239,6 +256,11 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QPushButton>(made, "按钮016"), take<QProgressBar>(made, "进度条2"),
               take<QLabel>(made, "透明标签5"),    take<QLabel>(made, "透明标签6"),
               take<QTableWidget>(made, "表格1")};
+    c.busLog = {take<QPushButton>(made, "按钮017"), take<QPushButton>(made, "按钮018"),
+                take<QPushButton>(made, "按钮019"), take<QCheckBox>(made, "选择框4"),
+                take<QComboBox>(made, "组合框151"),  take<QLineEdit>(made, "编辑框149"),
+                take<QCheckBox>(made, "选择框5"),    take<QLabel>(made, "透明标签9"),
+                take<QTableView>(made, "表格2")};
     return c;
 }
 

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 class QTextEdit;
 class TabPagePlacement;
 
@@ -46,6 +47,20 @@ struct ScanPageControls {
     QTableWidget* table = nullptr;        // 表格1
 };
 
+// The page 总线记录: 清空, 导出全部, 导出所选, 暂停, the direction and text
+// filters, whether log files are written, the counts and the table.
+struct BusLogPageControls {
+    QPushButton* clear = nullptr;           // 按钮017
+    QPushButton* exportAll = nullptr;       // 按钮018
+    QPushButton* exportSelected = nullptr;  // 按钮019
+    QCheckBox* pause = nullptr;             // 选择框4
+    QComboBox* direction = nullptr;         // 组合框151: 全部, 发, 收
+    QLineEdit* text = nullptr;              // 编辑框149
+    QCheckBox* writeFiles = nullptr;        // 选择框5
+    QLabel* counts = nullptr;               // 透明标签9
+    QTableView* table = nullptr;            // 表格2
+};
+
 struct WindowControls {
     QLineEdit* portNumber = nullptr;    // 编辑框1
     QLineEdit* baudRate = nullptr;      // 编辑框2
@@ -71,4 +86,5 @@ struct WindowControls {
     // Puts later controls (the learning rows) onto a page at tab-control places.
     TabPagePlacement* pagePlacement = nullptr;
     ScanPageControls scan;
+    BusLogPageControls busLog;
 };

@@ -26,9 +26,10 @@ std::vector<ControlRow> buildTable() {
                                "固定AB码",  "Modbus模式", "单双击模式"};
     const QStringList keyCounts{"设为二键", "设为三键", "设为四键"};
     const QStringList baudRates{"9600", "19200", "38400", "115200"};
-    const QStringList pages{"按键学习区", "使用说明", "总线扫描"};
+    const QStringList pages{"按键学习区", "使用说明", "总线扫描", "总线记录"};
     const QStringList scanAddresses = scanAddressItems();
     const QStringList scanColumns{"地址", "按键模式", "结果"};
+    const QStringList directions{"全部", "发", "收"};
 
     // clang-format off
     return {
@@ -88,6 +89,19 @@ std::vector<ControlRow> buildTable() {
         {"透明标签6", K::Label, "选择夹1", 2, {596, 68, 440, 40}, "", none, -1, PagePlace | WrapText},
         {"进度条2", K::ProgressBar, "选择夹1", 2, {16, 48, 1020, 10}, "", none, -1, PagePlace},
         {"表格1", K::Table, "选择夹1", 2, {16, 68, 560, 360}, "", scanColumns, -1, PagePlace},
+
+        // The bus log's page.
+        {"按钮017", K::Button, "选择夹1", 3, {16, 8, 70, 30}, "清空", none, -1, PagePlace},
+        {"按钮018", K::Button, "选择夹1", 3, {94, 8, 80, 30}, "导出全部", none, -1, PagePlace},
+        {"按钮019", K::Button, "选择夹1", 3, {182, 8, 80, 30}, "导出所选", none, -1, PagePlace},
+        {"选择框4", K::CheckBox, "选择夹1", 3, {278, 13, 56, 20}, "暂停", none, -1, PagePlace},
+        {"透明标签7", K::Label, "选择夹1", 3, {344, 16, 40, 16}, "方向：", none, -1, PagePlace},
+        {"组合框151", K::DropDownList, "选择夹1", 3, {384, 14, 60, 20}, "", directions, 0, PagePlace},
+        {"透明标签8", K::Label, "选择夹1", 3, {460, 16, 40, 16}, "筛选：", none, -1, PagePlace},
+        {"编辑框149", K::LineEdit, "选择夹1", 3, {500, 14, 180, 20}, "", none, -1, PagePlace},
+        {"选择框5", K::CheckBox, "选择夹1", 3, {696, 13, 110, 20}, "写入日志文件", none, -1, PagePlace},
+        {"透明标签9", K::Label, "选择夹1", 3, {816, 16, 220, 16}, "", none, -1, PagePlace},
+        {"表格2", K::ModelTable, "选择夹1", 3, {16, 48, 1020, 380}, "", none, -1, PagePlace},
     };
     // clang-format on
 }

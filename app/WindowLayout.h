@@ -19,6 +19,7 @@ enum class ControlKind {
     TabControl,
     ProgressBar,
     Table,  // read-only rows picked whole, sorted by the first column; items are the headings
+    ModelTable,  // read-only rows of a model set later, picked whole, several at once
 };
 
 enum ControlOption : unsigned {
