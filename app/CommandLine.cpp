@@ -29,13 +29,23 @@ const std::vector<OptionRow>& optionRows() {
          "Scans the bus on port number N without a window.",
          Role::Selects,
          {Mode::Scan}},
+        {{"monitor"},
+         "N",
+         "Prints every frame received on port number N until Ctrl+C, without a window.",
+         Role::Selects,
+         {Mode::Monitor}},
         {{"baud"},
          "R",
-         "The scan's line rate in bit/s (default 9600).",
+         "The line rate in bit/s (default 9600); --monitor takes 9600, 19200, 38400 or 115200.",
          Role::GoesWith,
-         {Mode::Scan}},
+         {Mode::Scan, Mode::Monitor}},
         {{"from"}, "XX", "The scan's first address (default 01).", Role::GoesWith, {Mode::Scan}},
         {{"to"}, "YY", "The scan's last address (default FE).", Role::GoesWith, {Mode::Scan}},
+        {{"for"},
+         "SECONDS",
+         "How long --monitor listens (default: until Ctrl+C).",
+         Role::GoesWith,
+         {Mode::Monitor}},
     };
     return rows;
 }
@@ -132,12 +142,29 @@ std::optional<int> address(const QString& text) {
     return value;
 }
 
+std::optional<int> lineRate(const QString& text) {
+    const std::optional<int> rate = decimal(text, 1, 115200);
+    if (!rate || (*rate != 9600 && *rate != 19200 && *rate != 38400 && *rate != 115200)) return {};
+    return rate;
+}
+
+std::optional<double> seconds(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value > 0) || value > MonitorCommandLine::kLongestSeconds) return {};
+    return value;
+}
+
+const QString kPortNumber = QStringLiteral("a port number from 1 to 999");
+
+std::optional<int> portNumber(const QString& text) { return decimal(text, 1, 999); }
+
 // Every value given for the option must be what it takes; the last one counts.
-template <typename Read>
+template <typename Read, typename Value>
 bool readValues(const QCommandLineParser& parser, const QString& name, const QString& wanted,
-                Read read, int& into, QString& error) {
+                Read read, Value& into, QString& error) {
     for (const QString& value : parser.values(name)) {
-        const std::optional<int> v = read(value);
+        const std::optional<Value> v = read(value);
         if (!v) {
             error = QStringLiteral("--%1 takes %2, not \"%3\"").arg(name, wanted, value);
             return false;
@@ -149,17 +176,29 @@ bool readValues(const QCommandLineParser& parser, const QString& name, const QSt
 
 void readScan(const QCommandLineParser& parser, Request& request) {
     ScanCommandLine::Options& o = request.scan;
-    const auto port = [](const QString& v) { return decimal(v, 1, 999); };
     const auto rate = [](const QString& v) { return decimal(v, 1, 4000000); };
     const QString anAddress = QStringLiteral("an address of two hex digits, 01 to FE");
     QString& error = request.error;
-    if (!readValues(parser, "scan", "a port number from 1 to 999", port, o.port, error) ||
+    if (!readValues(parser, "scan", kPortNumber, portNumber, o.port, error) ||
         !readValues(parser, "baud", "a rate in bit/s", rate, o.baudRate, error) ||
         !readValues(parser, "from", anAddress, address, o.first, error) ||
         !readValues(parser, "to", anAddress, address, o.last, error)) {
         return;
     }
     if (o.first > o.last) error = QStringLiteral("--from must not lie above --to");
+}
+
+void readMonitor(const QCommandLineParser& parser, Request& request) {
+    MonitorCommandLine::Options& o = request.monitor;
+    QString& error = request.error;
+    double forSeconds = 0;
+    if (!readValues(parser, "monitor", kPortNumber, portNumber, o.port, error) ||
+        !readValues(parser, "baud", "one of 9600, 19200, 38400 and 115200", lineRate, o.baudRate,
+                    error) ||
+        !readValues(parser, "for", "a number of seconds above 0", seconds, forSeconds, error)) {
+        return;
+    }
+    if (parser.isSet(QStringLiteral("for"))) o.seconds = forSeconds;
 }
 
 // The modes the arguments select and the options that came without their mode.
@@ -216,6 +255,7 @@ Request read(const QStringList& arguments) {
     }
     request.error = checkModes(parser, request);
     if (request.error.isEmpty() && request.mode == Mode::Scan) readScan(parser, request);
+    if (request.error.isEmpty() && request.mode == Mode::Monitor) readMonitor(parser, request);
     return request;
 }
 
@@ -227,6 +267,7 @@ QString usage() {
     const qsizetype options = qtText.indexOf(QStringLiteral("\nOptions:"));
     return QStringLiteral(
                "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n"
+               "       panel-config --monitor N [--baud R] [--for SECONDS]\n"
                "       panel-config --help | --version\n"
                "       panel-config [Qt's options for the window]\n"
                "\n"
@@ -244,8 +285,19 @@ QString usage() {
                "Results: 正常 (found), 地址冲突 (two panels answered at once),\n"
                "地址不符 (a panel answered with another address).\n"
                "\n"
+               "--monitor listens on port number N, opened as --scan opens it, at R bit/s\n"
+               "(9600, 19200, 38400 or 115200; default 9600) without sending anything, and\n"
+               "prints every frame it receives as it comes, one line each, cut where the\n"
+               "line stays quiet for 3.5 characters (at least 2 ms), in UTF-8, the columns\n"
+               "separated by tabs: the time of day, the milliseconds since the frame before,\n"
+               "收, the bytes in hex and what they mean:\n"
+               "  10:42:05.123\t30.2\t收\t01 77 88 03\t面板 01 固定AB码\n"
+               "It says on standard error once it listens, and ends at Ctrl+C or after\n"
+               "--for SECONDS.\n"
+               "\n"
                "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,\n"
-               "2 the port cannot be opened.\n") +
+               "2 the port cannot be opened; --monitor: 1 the port was lost, 2 the port\n"
+               "cannot be opened.\n") +
            (options < 0 ? qtText : qtText.mid(options));
 }
 

@@ -7,6 +7,7 @@
 //   panel-config --help | -h                 every option, exit 0
 //   panel-config --version                   the version, exit 0
 //   panel-config --scan N [--baud R] [--from XX] [--to YY]
+//   panel-config --monitor N [--baud R] [--for SECONDS]
 //
 // Qt's own options for the window (-platform, -style, -display, ...) are known
 // here and left in place for QApplication. Anything else the parser does not
@@ -17,11 +18,12 @@
 // options that go with it (CommandLine.cpp), its Mode, its values in Request
 // and the reader of those values; main runs it. Exit codes scripts rely on:
 // 0 done, 64 a bad command line, each mode's own beside them (the scan's are
-// in ScanCommandLine.h).
+// in ScanCommandLine.h, the monitor's in MonitorCommandLine.h).
 
 #include <QString>
 #include <QStringList>
 
+#include "MonitorCommandLine.h"
 #include "ScanCommandLine.h"
 
 namespace CommandLine {
@@ -29,11 +31,12 @@ namespace CommandLine {
 inline constexpr int kDone = 0;
 inline constexpr int kBadCommandLine = 64;  // EX_USAGE
 
-enum class Mode { Window, Help, Version, Scan };
+enum class Mode { Window, Help, Version, Scan, Monitor };
 
 struct Request {
     Mode mode = Mode::Window;
-    ScanCommandLine::Options scan;  // for Mode::Scan
+    ScanCommandLine::Options scan;        // for Mode::Scan
+    MonitorCommandLine::Options monitor;  // for Mode::Monitor
     QString error;                  // not empty: a bad command line, nothing runs
 };
 

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "GbkCodec.h"
 #include "MainWindow.h"
+#include "MonitorCommandLine.h"
 #include "ProgramValues.h"
 #include "QtTranslation.h"
 #include "ScanCommandLine.h"
@@ -34,6 +35,8 @@ int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv)
             return CommandLine::kDone;
         case CommandLine::Mode::Scan:
             return ScanCommandLine::run(argc, argv, request.scan);
+        case CommandLine::Mode::Monitor:
+            return MonitorCommandLine::run(argc, argv, request.monitor);
         case CommandLine::Mode::Window:
             break;
     }

@@ -1,7 +1,8 @@
 // The program's command line as read before anything starts: Qt's own options
 // for the window (as QGuiApplication's and QApplication's documentation list
-// them, one row each) leave the window to open, and the scan's values are read
-// as given. The real program's answers are in tests/scan.
+// them, one row each) leave the window to open, the scan's and the monitor's
+// values are read as given, and the monitor's refusals say why. The real
+// program's answers are in tests/scan and tests/buslog.
 
 #include "CommandLine.h"
 #include "TestMain.h"
@@ -16,6 +17,10 @@ private slots:
     void qtWindowOptionsOpenTheWindow();
     void scanValues_data();
     void scanValues();
+    void monitorValues_data();
+    void monitorValues();
+    void monitorRefusals_data();
+    void monitorRefusals();
 };
 
 namespace {
@@ -107,6 +112,61 @@ void CommandLineTest::scanValues() {
     QTEST(request.scan.baudRate, "baudRate");
     QTEST(request.scan.first, "first");
     QTEST(request.scan.last, "last");
+}
+
+void CommandLineTest::monitorValues_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("baudRate");
+    QTest::addColumn<double>("seconds");  // 0: until interrupted
+    QTest::newRow("defaults") << QStringList{"--monitor", "9"} << 9 << 9600 << 0.0;
+    QTest::newRow("all given") << QStringList{"--monitor", "3", "--baud", "115200", "--for", "60"}
+                               << 3 << 115200 << 60.0;
+    QTest::newRow("with =") << QStringList{"--monitor=999", "--baud=19200", "--for=0.25"} << 999
+                            << 19200 << 0.25;
+    QTest::newRow("the last counts") << QStringList{"--monitor", "1", "--baud", "9600", "--baud",
+                                                    "38400", "--for", "5", "--for", "2"}
+                                     << 1 << 38400 << 2.0;
+}
+
+void CommandLineTest::monitorValues() {
+    QFETCH(QStringList, args);
+    QFETCH(double, seconds);
+    const CommandLine::Request request = readArgs(args);
+    QCOMPARE(request.error, QString());
+    QCOMPARE(request.mode, CommandLine::Mode::Monitor);
+    QTEST(request.monitor.port, "port");
+    QTEST(request.monitor.baudRate, "baudRate");
+    QCOMPARE(request.monitor.seconds.value_or(0.0), seconds);
+}
+
+void CommandLineTest::monitorRefusals_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    const QString rates = QStringLiteral("one of 9600, 19200, 38400 and 115200");
+    QTest::newRow("port 0") << QStringList{"--monitor", "0"}
+                            << "--monitor takes a port number from 1 to 999, not \"0\"";
+    QTest::newRow("rate 4800") << QStringList{"--monitor", "9", "--baud", "4800"}
+                               << "--baud takes " + rates + ", not \"4800\"";
+    QTest::newRow("rate 115201") << QStringList{"--monitor", "9", "--baud", "115201"}
+                                 << "--baud takes " + rates + ", not \"115201\"";
+    QTest::newRow("no seconds") << QStringList{"--monitor", "9", "--for", "-1"}
+                                << "--for takes a number of seconds above 0, not \"-1\"";
+    QTest::newRow("seconds text") << QStringList{"--monitor", "9", "--for", "ten"}
+                                  << "--for takes a number of seconds above 0, not \"ten\"";
+    QTest::newRow("for alone") << QStringList{"--for", "1"} << "--for needs --monitor";
+    QTest::newRow("for with the scan")
+        << QStringList{"--scan", "9", "--for", "1"} << "--for needs --monitor";
+    QTest::newRow("from with the monitor")
+        << QStringList{"--monitor", "9", "--from", "01"} << "--from needs --scan";
+    QTest::newRow("baud alone") << QStringList{"--baud", "9600"} << "--baud needs --scan or --monitor";
+    QTest::newRow("both modes") << QStringList{"--monitor", "9", "--scan", "9"}
+                                << "--scan and --monitor do not go together";
+}
+
+void CommandLineTest::monitorRefusals() {
+    QFETCH(QStringList, args);
+    QTEST(readArgs(args).error, "error");
 }
 
 WIDGET_TEST_MAIN(CommandLineTest)

@@ -1,0 +1,91 @@
+#include "MonitorCommandLine.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include "BusLog.h"
+#include "EntryText.h"
+#include "SerialPortObject.h"
+
+namespace MonitorCommandLine {
+
+namespace {
+
+// Set by the signal handler; the event loop looks at it every tenth of a second.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void noteInterrupt(int) { interrupted = 1; }
+
+constexpr std::chrono::milliseconds kInterruptCheck{100};
+
+void printErr(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void print(const buslog::Entries& entries) {
+    for (const buslog::Entry& entry : entries) {
+        if (entry.direction != buslog::Direction::Received) continue;
+        const QByteArray line = buslog::monitorLine(entry);
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+    }
+    std::fflush(stdout);
+}
+
+int monitor(const Options& options) {
+    SerialPortObject port;
+    buslog::BusLog log;
+    // Listening before the opening, so that the log knows the line's rate.
+    log.listenTo(port);
+    QObject::connect(&log, &buslog::BusLog::entriesAdded, &print);
+    int exitCode = kEnded;
+    // The log has handed on what came before the loss by now.
+    QObject::connect(&port, &SerialPortObject::portLost, [&] {
+        printErr(QStringLiteral("panel-config: port %1 was lost\n").arg(options.port));
+        exitCode = kPortLost;
+        QCoreApplication::exit();
+    });
+    port.setSettings({options.port, options.baudRate});
+    if (!port.start()) {
+        const PortOpenFailure& failure = port.lastOpenFailure();
+        printErr(QStringLiteral("panel-config: cannot open port %1: %2: %3\n")
+                     .arg(options.port)
+                     .arg(failure.device, failure.reasonText()));
+        return kPortNotOpened;
+    }
+    // On standard error, so that standard output holds the frames alone.
+    printErr(QStringLiteral("panel-config: monitoring port %1 (%2) at %3 bit/s %4\n")
+                 .arg(options.port)
+                 .arg(port.devicePath())
+                 .arg(options.baudRate)
+                 .arg(options.seconds ? QStringLiteral("for %1 s").arg(*options.seconds)
+                                      : QStringLiteral("until Ctrl+C")));
+    std::signal(SIGINT, noteInterrupt);
+    std::signal(SIGTERM, noteInterrupt);
+    QTimer interruptCheck;
+    QObject::connect(&interruptCheck, &QTimer::timeout, [] {
+        if (interrupted) QCoreApplication::exit();
+    });
+    interruptCheck.start(kInterruptCheck);
+    if (options.seconds) {
+        QTimer::singleShot(std::chrono::milliseconds(static_cast<long long>(*options.seconds * 1000)),
+                           [] { QCoreApplication::exit(); });
+    }
+    QCoreApplication::exec();
+    // The frame still open goes out with the closing.
+    port.stop();
+    return exitCode;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, const Options& options) {
+    QCoreApplication application(argc, argv);
+    return monitor(options);
+}
+
+}  // namespace MonitorCommandLine
