@@ -35,6 +35,15 @@ inline constexpr std::chrono::milliseconds kReplyDelay{5};
 // interleave, one from each in turn (A0 B0 A1 B1 ...).
 Bytes collide(const std::vector<Bytes>& replies);
 
+// One frame on the bus as the panels saw it: what the tool sent them, or what
+// they put on the line themselves.
+struct FrameRecord {
+    Clock::time_point at;  // a received frame's first byte, or the moment a reply went out
+    bool fromTool = true;  // received by the panels; false for their reply
+    Bytes bytes;
+    std::string words;  // what the panels made of it, as the log lines say
+};
+
 class PanelBus {
 public:
     explicit PanelBus(std::vector<PanelState> panels = {PanelState{}});
@@ -73,11 +82,14 @@ public:
 
     // Called on the bus thread with every log line as it happens.
     void setLogSink(std::function<void(const std::string&)> sink);
+    // Called on the bus thread with every frame, received or sent, as it happens.
+    void setFrameSink(std::function<void(const FrameRecord&)> sink);
 
 private:
     struct PendingReply {
         Clock::time_point due;
         Bytes bytes;
+        std::string words;
     };
 
     void run();
@@ -88,6 +100,7 @@ private:
     // Keeps the line in the log and queues it for the sink.
     void note(const std::string& line, std::vector<std::string>& lines);
     void publish(std::vector<std::string>& lines);
+    void record(FrameRecord frame);
     std::optional<Clock::time_point> nextWake() const;
 
     std::unique_ptr<PtyPair> pty_;
@@ -108,6 +121,9 @@ private:
     std::vector<TimedBytes> replies_;
     std::vector<std::string> log_;
     std::function<void(const std::string&)> sink_;
+    std::function<void(const FrameRecord&)> frameSink_;
+    // Frames waiting for the frame sink; only the bus thread touches them.
+    std::vector<FrameRecord> records_;
 };
 
 }  // namespace sim

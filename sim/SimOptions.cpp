@@ -98,7 +98,7 @@ SimOptionsResult parseSimOptions(const std::vector<std::string>& args) {
         }
         const bool known = name == "--port" || name == "--panels" || name == "--address" ||
                            name == "--mode" || name == "--silent" || name == "--baud" ||
-                           name == "--ports-dir";
+                           name == "--ports-dir" || name == "--log";
         if (!known) {
             result.error = "unknown option " + args[i];
             return result;
@@ -139,7 +139,9 @@ SimOptionsResult parseSimOptions(const std::vector<std::string>& args) {
             else
                 bad = "one of 9600, 19200, 38400 and 115200";
         } else if (value->empty()) {
-            bad = "a folder";
+            bad = name == "--log" ? "a file" : "a folder";
+        } else if (name == "--log") {
+            result.options.logPath = *value;
         } else {
             result.options.portsDir = *value;
         }
@@ -183,6 +185,10 @@ Options:
   --ports-dir DIR      make the link in DIR instead of the ports folder of the
                        data folder (the program's folder when writable, else
                        the user's configuration folder)
+  --log FILE           also write every frame on the bus to FILE as it comes,
+                       as CSV in the columns of the tool's bus log:
+                       时间,间隔 ms,方向,字节,含义 (收 what the panels received,
+                       发 what they sent; the meaning in the words below)
   -h, --help           show this text
 
 Each panel starts outside configuration state with an empty learning table,

@@ -15,6 +15,7 @@ struct SimOptions {
     int port = kDefaultPort;
     std::vector<PanelState> panels;  // at least one
     std::string portsDir;            // empty: the ports folder beside the program
+    std::string logPath;             // empty: no log file
     bool help = false;
 };
 
