@@ -11,9 +11,11 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 #include "EntryText.h"
 #include "LogFilter.h"
+#include "LogRowDelegate.h"
 #include "LogTableModel.h"
 
 namespace {
@@ -36,6 +38,9 @@ BusLogPage::BusLogPage(const BusLogPageControls& controls, QWidget* dialogParent
       filter_(std::make_unique<buslog::LogFilter>(*model_)),
       export_(dialogParent, QStringLiteral("总线记录.csv")) {
     c_.table->setModel(filter_.get());
+    c_.table->setItemDelegate(new LogRowDelegate(c_.table));
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &BusLogPage::showWaiting);
     QHeaderView* header = c_.table->horizontalHeader();
     header->resizeSection(LogTableModel::TimeColumn, kTimeWidth);
     header->resizeSection(LogTableModel::GapColumn, kGapWidth);
@@ -57,9 +62,24 @@ BusLogPage::BusLogPage(const BusLogPageControls& controls, QWidget* dialogParent
 // The table lets go of a model that is destroyed before it.
 BusLogPage::~BusLogPage() = default;
 
-void BusLogPage::show(const buslog::Entries& entries) { model_->append(entries); }
+void BusLogPage::show(const buslog::Entries& entries) {
+    waiting_.insert(waiting_.end(), entries.begin(), entries.end());
+    if (showTimer_.isActive()) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto due = lastShown_ ? *lastShown_ + kShowPeriod : now;
+    showTimer_.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(due - now),
+                              std::chrono::milliseconds(0)));
+}
 
-void BusLogPage::clear() { model_->clear(); }
+void BusLogPage::showWaiting() {
+    lastShown_ = std::chrono::steady_clock::now();
+    model_->append(std::exchange(waiting_, buslog::Entries()));
+}
+
+void BusLogPage::clear() {
+    waiting_.clear();
+    model_->clear();
+}
 
 void BusLogPage::setPaused(bool paused) { model_->setPaused(paused); }
 

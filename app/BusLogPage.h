@@ -9,8 +9,11 @@
 // rows. The controls come from the layout table; the window wires them here.
 
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "CsvExport.h"
 #include "LogEntry.h"
@@ -31,7 +34,8 @@ public:
 
     buslog::LogTableModel& model() { return *model_; }
 
-    // The bus log's entriesAdded.
+    // The bus log's entriesAdded; the table takes them in within kShowPeriod.
+    static constexpr std::chrono::milliseconds kShowPeriod{500};
     void show(const buslog::Entries& entries);
     // 清空, 导出全部, 导出所选, 暂停, and the two filters.
     void clear();
@@ -49,7 +53,15 @@ private:
     void rangeChanged(int minimum, int maximum);
     void scrolled(int value);
 
+    void showWaiting();
+
     BusLogPageControls c_;
+    // The log's batches wait here while rows keep coming: the table takes them
+    // in at once after a quiet spell, and then at most twice a second, which
+    // is as live to the eye and costs a tenth of drawing at every batch.
+    buslog::Entries waiting_;
+    QTimer showTimer_;
+    std::optional<std::chrono::steady_clock::time_point> lastShown_;
     std::unique_ptr<buslog::LogTableModel> model_;
     std::unique_ptr<buslog::LogFilter> filter_;
     CsvExport export_;

@@ -22,6 +22,7 @@ protocol::Bytes toBytes(const QByteArray& bytes) {
 BusLog::BusLog(QObject* parent)
     : QObject(parent), receivedMeaning_(protocol::FrameNames::replyMeaning), batch_(this) {
     batch_.setInterval(kBatchPeriod);
+    batch_.setSingleShot(true);
     connect(&batch_, &QTimer::timeout, this, &BusLog::handOnDue);
 }
 
@@ -44,7 +45,6 @@ void BusLog::portOpened() {
     cut_.setLine(line.rate, bitsPerCharacter(line));
     lastHandedOn_.reset();
     open_ = true;
-    batch_.start();
     emit opened();
 }
 
@@ -64,6 +64,8 @@ void BusLog::receive(const QByteArray& bytes, ArrivalTime arrival) {
                   static_cast<std::size_t>(bytes.size()), arrival)) {
         keep(Direction::Received, std::move(frame.bytes), frame.arrival);
     }
+    // The open frame closes on the clock when nothing more comes.
+    if (!batch_.isActive()) batch_.start();
 }
 
 void BusLog::written(const QByteArray& bytes, ArrivalTime writtenAt) {
@@ -72,16 +74,26 @@ void BusLog::written(const QByteArray& bytes, ArrivalTime writtenAt) {
 
 void BusLog::keep(Direction direction, protocol::Bytes bytes, ArrivalTime at) {
     Entry entry;
-    // The time of day of a stamp taken a moment ago.
-    entry.wallMs = QDateTime::currentMSecsSinceEpoch() -
-                   std::chrono::duration_cast<std::chrono::milliseconds>(ArrivalClock::now() - at)
-                       .count();
+    // The wall clock's time of a stamp taken a moment ago.
+    entry.localMs = QDateTime::currentMSecsSinceEpoch() + localOffsetMs() -
+                    std::chrono::duration_cast<std::chrono::milliseconds>(ArrivalClock::now() - at)
+                        .count();
     entry.at = at;
     entry.direction = direction;
     entry.meaning = direction == Direction::Sent ? protocol::FrameNames::nameOf(bytes)
                                                  : receivedMeaning_(bytes);
     entry.bytes = std::move(bytes);
     waiting_.push_back(std::move(entry));
+    if (!batch_.isActive()) batch_.start();
+}
+
+std::int64_t BusLog::localOffsetMs() {
+    const ArrivalTime now = ArrivalClock::now();
+    if (!offsetLookedUp_ || now - *offsetLookedUp_ > std::chrono::seconds(1)) {
+        localOffsetMs_ = 1000LL * QDateTime::currentDateTime().offsetFromUtc();
+        offsetLookedUp_ = now;
+    }
+    return localOffsetMs_;
 }
 
 void BusLog::handOnDue() {
@@ -94,6 +106,8 @@ void BusLog::handOnDue() {
     }
     // Nothing goes on past the open frame, so that it takes its place in order.
     handOn(cut_.inFrame() ? std::min(behind, cut_.frameArrival()) : behind);
+    // Idle while nothing waits: no wake-ups on a quiet bus.
+    if (cut_.inFrame() || !waiting_.empty()) batch_.start();
 }
 
 void BusLog::handOn(ArrivalTime horizon) {

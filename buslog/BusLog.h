@@ -43,7 +43,8 @@ public:
     // open in the tool knows more and puts its own meaning here.
     void setReceivedMeaning(ReceivedMeaning meaning);
 
-    // Hands on now what is due (the batch timer does it every kBatchPeriod).
+    // Hands on now what is due (the batch timer does it every kBatchPeriod
+    // while entries wait or a frame is open).
     void handOnDue();
 
 signals:
@@ -60,6 +61,9 @@ private:
     void receive(const QByteArray& bytes, ArrivalTime arrival);
     void written(const QByteArray& bytes, ArrivalTime writtenAt);
     void keep(Direction direction, protocol::Bytes bytes, ArrivalTime at);
+    // The local time's offset from UTC in ms, looked up at most once a second:
+    // a lookup per entry would cost more than the rest of the entry.
+    std::int64_t localOffsetMs();
     // Hands on the entries of times before horizon.
     void handOn(ArrivalTime horizon);
 
@@ -70,6 +74,8 @@ private:
     std::optional<ArrivalTime> lastHandedOn_;
     QTimer batch_;
     bool open_ = false;
+    std::int64_t localOffsetMs_ = 0;
+    std::optional<ArrivalTime> offsetLookedUp_;
 };
 
 }  // namespace buslog

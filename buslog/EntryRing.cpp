@@ -1,6 +1,7 @@
 #include "EntryRing.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace buslog {
 
@@ -27,10 +28,11 @@ void EntryRing::dropOldest(std::size_t count) {
     entries_.erase(entries_.begin(), entries_.begin() + static_cast<long>(count));
 }
 
-void EntryRing::append(const Entries& entries) {
+void EntryRing::append(Entries entries) {
     dropOldest(overflowFor(entries.size()));
     const std::size_t skip = entries.size() > capacity_ ? entries.size() - capacity_ : 0;
-    entries_.insert(entries_.end(), entries.begin() + static_cast<long>(skip), entries.end());
+    entries_.insert(entries_.end(), std::make_move_iterator(entries.begin() + static_cast<long>(skip)),
+                    std::make_move_iterator(entries.end()));
 }
 
 std::size_t EntryRing::memoryBytes() const {

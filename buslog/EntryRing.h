@@ -21,7 +21,7 @@ public:
     void dropOldest(std::size_t count);
     // Appends the newest capacity() of the entries, in their order, pushing
     // out overflowFor(entries.size()) of those held.
-    void append(const Entries& entries);
+    void append(Entries entries);
     void clear() { entries_.clear(); }
 
     std::size_t size() const { return entries_.size(); }

@@ -1,6 +1,6 @@
 #include "EntryText.h"
 
-#include <QDateTime>
+#include <cstdio>
 
 #include "GbkCodec.h"
 
@@ -32,7 +32,12 @@ QByteArray csvRow(const QStringList& fields) {
 }  // namespace
 
 QString timeText(const Entry& entry) {
-    return QDateTime::fromMSecsSinceEpoch(entry.wallMs).toString(QStringLiteral("HH:mm:ss.zzz"));
+    constexpr std::int64_t kDayMs = 24 * 3600 * 1000;
+    const std::int64_t ms = ((entry.localMs % kDayMs) + kDayMs) % kDayMs;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", int(ms / 3600000), int(ms / 60000 % 60),
+                  int(ms / 1000 % 60), int(ms % 1000));
+    return QString::fromLatin1(text);
 }
 
 QString gapText(const Entry& entry) {

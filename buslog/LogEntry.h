@@ -17,8 +17,10 @@ enum class Direction : std::uint8_t { Sent, Received };
 struct Entry {
     using Time = std::chrono::steady_clock::time_point;
 
-    // The time of day, in milliseconds since 1970 (UTC).
-    std::int64_t wallMs = 0;
+    // The time on the wall clock where the tool runs: milliseconds since 1970
+    // in local time (UTC plus the local offset at that moment), so that the
+    // time of day is a division away.
+    std::int64_t localMs = 0;
     // On the steady clock: when the port reported a sent frame written, or
     // when the read with a received frame's first byte arrived.
     Time at{};

@@ -1,5 +1,6 @@
 #include "LogTableModel.h"
 
+#include <iterator>
 #include <utility>
 
 #include "EntryText.h"
@@ -9,13 +10,14 @@ namespace buslog {
 LogTableModel::LogTableModel(std::size_t capacity, QObject* parent)
     : QAbstractTableModel(parent), ring_(capacity) {}
 
-void LogTableModel::append(const Entries& entries) {
+void LogTableModel::append(Entries entries) {
     if (entries.empty()) return;
     if (!paused_) {
-        show(entries);
+        show(std::move(entries));
         return;
     }
-    held_.insert(held_.end(), entries.begin(), entries.end());
+    held_.insert(held_.end(), std::make_move_iterator(entries.begin()),
+                 std::make_move_iterator(entries.end()));
     // What the ring cannot hold would be pushed out at once when shown.
     if (held_.size() > 2 * ring_.capacity()) {
         held_.erase(held_.begin(), held_.end() - static_cast<long>(ring_.capacity()));
@@ -23,7 +25,7 @@ void LogTableModel::append(const Entries& entries) {
     emit countsChanged();
 }
 
-void LogTableModel::show(const Entries& entries) {
+void LogTableModel::show(Entries entries) {
     const std::size_t out = ring_.overflowFor(entries.size());
     if (out > 0) {
         beginRemoveRows(QModelIndex(), 0, static_cast<int>(out) - 1);
@@ -33,7 +35,7 @@ void LogTableModel::show(const Entries& entries) {
     const int first = static_cast<int>(ring_.size());
     const int count = static_cast<int>(std::min(entries.size(), ring_.capacity()));
     beginInsertRows(QModelIndex(), first, first + count - 1);
-    ring_.append(entries);
+    ring_.append(std::move(entries));
     endInsertRows();
     emit countsChanged();
 }

@@ -19,7 +19,7 @@ public:
                            QObject* parent = nullptr);
 
     // The log's batches.
-    void append(const Entries& entries);
+    void append(Entries entries);
     // Forgets every entry, those held back by a pause too.
     void clear();
     void setPaused(bool paused);
@@ -41,7 +41,7 @@ signals:
     void countsChanged();
 
 private:
-    void show(const Entries& entries);
+    void show(Entries entries);
 
     EntryRing ring_;
     Entries held_;

@@ -121,6 +121,8 @@ std::string nameOf(const Bytes& frame) {
 }
 
 std::string replyMeaning(const Bytes& frame) {
+    // Every frame received goes past here: most are no reply and need no text.
+    if (frame.size() != 4) return {};
     const auto reply =
         decodePanelInfoReply(HexCodec::bytesToHexCells(frame.data(), frame.size()));
     if (!reply) return {};

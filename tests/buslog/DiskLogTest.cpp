@@ -31,9 +31,9 @@ using buslog::Entry;
 Entry entry(const char* time, buslog::Direction direction, const char* hex, const char* meaning,
             std::optional<int> gapUs = std::nullopt) {
     Entry e;
-    e.wallMs = QDateTime(QDate(2026, 12, 13), QTime::fromString(QString::fromLatin1(time),
-                                                                QStringLiteral("HH:mm:ss.zzz")))
-                   .toMSecsSinceEpoch();
+    const QDateTime local(QDate(2026, 12, 13),
+                          QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss.zzz")));
+    e.localMs = local.toMSecsSinceEpoch() + 1000LL * local.offsetFromUtc();
     e.direction = direction;
     const QByteArray bytes = QByteArray::fromHex(hex);
     e.bytes.assign(bytes.begin(), bytes.end());
