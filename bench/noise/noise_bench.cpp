@@ -10,13 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <string>
-#include <thread>
 
 #include "BenchSupport.h"
 #include "PtyPair.h"
@@ -25,31 +20,7 @@
 
 namespace {
 
-constexpr double kBytesPerSecond = 115200.0 / 10.0;  // 8N1: ten bits a byte
 constexpr int kPortNumber = 9;
-
-double residentMb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0;
-}
-
-// Writes random bytes at the line's pace until told to stop: what is due
-// every millisecond.
-void streamNoise(PtyPair& pty, const std::atomic<bool>& stop, std::size_t& sent) {
-    std::mt19937 random(115200);
-    const auto start = std::chrono::steady_clock::now();
-    while (!stop) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const auto due = static_cast<std::size_t>(elapsed.count() * kBytesPerSecond);
-        std::vector<std::uint8_t> chunk;
-        while (sent + chunk.size() < due) chunk.push_back(static_cast<std::uint8_t>(random()));
-        if (!chunk.empty() && pty.writeMaster(chunk)) sent += chunk.size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 }  // namespace
 
@@ -109,23 +80,20 @@ int main(int argc, char** argv) {
     longestGapMs = 0;
     longestGapCpuMs = 0;
     ticks = 0;
-    const double rssStart = residentMb();
+    const double rssStart = bench::residentMb();
     const double cpuStart = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const double windowCpuStart = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    std::atomic<bool> stop{false};
-    std::size_t sent = 0;
-    std::thread writer(streamNoise, std::ref(pty), std::cref(stop), std::ref(sent));
+    bench::NoiseWriter writer(pty);
     // The first tenth fills the box and warms every cache; what grows after
     // it is what a longer run would keep growing.
     const int warmMs = std::max(1000, seconds * 1000 / 10);
     runFor(warmMs);
-    const double rssWarm = residentMb();
+    const double rssWarm = bench::residentMb();
     runFor(seconds * 1000 - warmMs);
     const double windowCpu = (bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) - windowCpuStart) / 1e3;
-    stop = true;
-    writer.join();
+    const std::size_t sent = writer.stop();
     const double cpu = (bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / 1e3;
-    const double rssEnd = residentMb();
+    const double rssEnd = bench::residentMb();
 
     std::printf("noise for %d s at 115200 baud: %zu random bytes into the open port\n", seconds,
                 sent);

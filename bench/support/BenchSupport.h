@@ -5,12 +5,20 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
 
 #include <algorithm>
 #include <ctime>
 #include <vector>
 
+#include "PtyPair.h"
 #include "TestMain.h"
 
 namespace bench {
@@ -65,6 +73,69 @@ private:
     std::chrono::steady_clock::time_point last_;
     std::chrono::steady_clock::duration longest_{};
     bool ticked_ = false;
+};
+
+// The process's resident memory now, in MB.
+inline double residentMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0;
+}
+
+// Random bytes into the pty's master at the pace of a line at 115200 baud
+// (8N1), on a thread of its own, from construction until stop() or until
+// limit bytes are out: what is due every millisecond. The same seed gives the
+// same bytes, so a reader can check what arrived against noiseBytes().
+class NoiseWriter {
+public:
+    static constexpr double kBytesPerSecond = 115200.0 / 10.0;
+    static constexpr unsigned kSeed = 115200;
+
+    explicit NoiseWriter(PtyPair& pty, std::size_t limit = SIZE_MAX)
+        : thread_([this, &pty, limit] {
+              const double cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+              std::mt19937 random(kSeed);
+              const auto start = std::chrono::steady_clock::now();
+              while (!stop_ && sent_ < limit) {
+                  const std::chrono::duration<double> elapsed =
+                      std::chrono::steady_clock::now() - start;
+                  const auto due = std::min(
+                      limit, static_cast<std::size_t>(elapsed.count() * kBytesPerSecond));
+                  std::vector<std::uint8_t> chunk;
+                  while (sent_ + chunk.size() < due)
+                      chunk.push_back(static_cast<std::uint8_t>(random()));
+                  if (!chunk.empty() && pty.writeMaster(chunk)) sent_ += chunk.size();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              cpuMs_ = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+          }) {}
+    ~NoiseWriter() { stop(); }
+
+    // Stops writing; how many bytes went out.
+    std::size_t stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return sent_;
+    }
+    std::size_t sent() const { return sent_; }
+    // The writer's own CPU time, once stopped.
+    double cpuMsUsed() const { return cpuMs_; }
+
+    // The first count bytes every writer sends.
+    static std::vector<std::uint8_t> noiseBytes(std::size_t count) {
+        std::mt19937 random(kSeed);
+        std::vector<std::uint8_t> bytes(count);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        return bytes;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> sent_{0};
+    std::atomic<double> cpuMs_{0};
+    std::thread thread_;
 };
 
 }  // namespace bench
