@@ -114,6 +114,7 @@ class BusLogPageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void pageAsTheLayoutMakesIt();
     void everyFrameOnTheWireIsARow();
     void filtersByDirectionAndText();
     void pauseKeepsWhatComes();
@@ -123,6 +124,30 @@ private slots:
     void writingFilesIsASettingOfTheTool();
     void aLogThatCannotBeWrittenIsSaidOnce();
 };
+
+void BusLogPageTest::pageAsTheLayoutMakesIt() {
+    BusWindow w;
+    QVERIFY(w.ready());
+    auto* tabs = w.window()->control<QTabWidget>(QStringLiteral("选择夹1"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("总线记录"));
+    PageDriver page(w);
+    const QList<QPair<const char*, QString>> captions = {
+        {"按钮017", "清空"}, {"按钮018", "导出全部"}, {"按钮019", "导出所选"}};
+    for (const auto& [name, caption] : captions) QCOMPARE(page.button(name)->text(), caption);
+    QCOMPARE(page.box("选择框4")->text(), QStringLiteral("暂停"));
+    QVERIFY(!page.box("选择框4")->isChecked());
+    QCOMPARE(page.box("选择框5")->text(), QStringLiteral("写入日志文件"));
+    QComboBox* direction = w.window().list("组合框151");
+    QCOMPARE(direction->count(), 3);
+    QCOMPARE(direction->itemText(1), QStringLiteral("发"));
+    QCOMPARE(direction->itemText(2), QStringLiteral("收"));
+    QCOMPARE(w.window().edit("编辑框149")->text(), QString());
+    QStringList titles;
+    for (int c = 0; c < page.table()->model()->columnCount(); ++c)
+        titles << page.table()->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"时间", "间隔 ms", "方向", "字节", "含义"}));
+    QCOMPARE(page.counts(), QStringLiteral("共 0 条"));
+}
 
 void BusLogPageTest::everyFrameOnTheWireIsARow() {
     BusWindow w({configuredPanel()});
