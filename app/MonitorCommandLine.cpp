@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 
 #include "BusLog.h"
+#include "CommandLineOutput.h"
 #include "EntryText.h"
 #include "SerialPortObject.h"
 
@@ -22,18 +22,14 @@ extern "C" void noteInterrupt(int) { interrupted = 1; }
 
 constexpr std::chrono::milliseconds kInterruptCheck{100};
 
-void printErr(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
+using CommandLineOutput::printErr;
 
 void print(const buslog::Entries& entries) {
+    QByteArray lines;
     for (const buslog::Entry& entry : entries) {
-        if (entry.direction != buslog::Direction::Received) continue;
-        const QByteArray line = buslog::monitorLine(entry);
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+        if (entry.direction == buslog::Direction::Received) lines += buslog::monitorLine(entry);
     }
-    std::fflush(stdout);
+    if (!lines.isEmpty()) CommandLineOutput::printOut(lines);
 }
 
 int monitor(const Options& options) {
@@ -51,10 +47,7 @@ int monitor(const Options& options) {
     });
     port.setSettings({options.port, options.baudRate});
     if (!port.start()) {
-        const PortOpenFailure& failure = port.lastOpenFailure();
-        printErr(QStringLiteral("panel-config: cannot open port %1: %2: %3\n")
-                     .arg(options.port)
-                     .arg(failure.device, failure.reasonText()));
+        printErr(CommandLineOutput::portNotOpened(options.port, port));
         return kPortNotOpened;
     }
     // On standard error, so that standard output holds the frames alone.

@@ -14,6 +14,7 @@
 
 #include "BurstMonitor.h"
 #include "BusScanCommand.h"
+#include "CommandLineOutput.h"
 #include "CommandRunner.h"
 #include "FrameSender.h"
 #include "ReplyWindow.h"
@@ -24,24 +25,15 @@ namespace ScanCommandLine {
 
 namespace {
 
-void printErr(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
-// The reason the port object recorded, as the window's status line gives it.
-QString reasonPortNotOpened(const SerialPortObject& port) {
-    const PortOpenFailure& failure = port.lastOpenFailure();
-    return QStringLiteral("%1: %2").arg(failure.device, failure.reasonText());
-}
+using CommandLineOutput::portNotOpened;
+using CommandLineOutput::printErr;
+using CommandLineOutput::printOut;
 
 int scan(const Options& options) {
     SerialPortObject port;
     port.setSettings({options.port, options.baudRate});
     if (!port.start()) {
-        printErr(QStringLiteral("panel-config: cannot open port %1: %2\n")
-                     .arg(options.port)
-                     .arg(reasonPortNotOpened(port)));
+        printErr(portNotOpened(options.port, port));
         return kPortNotOpened;
     }
     FrameSender sender(port);
@@ -77,9 +69,7 @@ int scan(const Options& options) {
         busScan.command({options.first, options.last}, scan::replyWindow(options.baudRate)));
     QCoreApplication::exec();
     if (exitCode == kScanned) {
-        const QByteArray csv = scan::csvUtf8(busScan.results(), scan::ByteOrderMark::Without);
-        std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
-        std::fflush(stdout);
+        printOut(scan::csvUtf8(busScan.results(), scan::ByteOrderMark::Without));
     }
     return exitCode;
 }

@@ -51,45 +51,6 @@ void runFor(int ms) {
     loop.exec();
 }
 
-// The longest gap between the ticks of a 1 ms timer on the thread that
-// makes it, since the last reset, and the CPU that thread spent inside that
-// gap: close to the gap when the thread was busy, close to nothing when the
-// machine did not run it.
-class Ticker {
-public:
-    Ticker() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            const double cpu = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
-            if (ticked_ && now - last_ > longest_) {
-                longest_ = now - last_;
-                cpuInLongest_ = cpu - lastCpu_;
-            }
-            last_ = now;
-            lastCpu_ = cpu;
-            ticked_ = true;
-        });
-        timer_.start();
-    }
-    void reset() {
-        ticked_ = false;
-        longest_ = {};
-        cpuInLongest_ = 0;
-    }
-    double longestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
-    double cpuInLongestMs() const { return cpuInLongest_; }
-
-private:
-    QTimer timer_;
-    Clock::time_point last_;
-    double lastCpu_ = 0;
-    Clock::duration longest_{};
-    double cpuInLongest_ = 0;
-    bool ticked_ = false;
-};
-
 // The same ticker on a thread of its own that does nothing else: how long
 // this machine leaves a thread of the process unscheduled meanwhile.
 class SideTicker {
@@ -97,7 +58,7 @@ public:
     SideTicker() {
         context_.moveToThread(&thread_);
         thread_.start();
-        QMetaObject::invokeMethod(&context_, [this] { ticker_ = std::make_unique<Ticker>(); },
+        QMetaObject::invokeMethod(&context_, [this] { ticker_ = std::make_unique<bench::TickGaps>(); },
                                   Qt::BlockingQueuedConnection);
     }
     SideTicker(const SideTicker&) = delete;
@@ -117,7 +78,7 @@ public:
 private:
     QThread thread_;
     QObject context_;
-    std::unique_ptr<Ticker> ticker_;
+    std::unique_ptr<bench::TickGaps> ticker_;
 };
 
 // The bytes of the 收 lines of every log file in the folder, oldest file first.
@@ -151,7 +112,7 @@ void noiseRun(int seconds) {
         std::printf("the window did not open the port\n");
         return;
     }
-    Ticker ticker;
+    bench::TickGaps ticker;
     const int quietMs = std::max(1000, seconds * 1000 / 10);
     runFor(quietMs);
     const double quietGapMs = ticker.longestMs();

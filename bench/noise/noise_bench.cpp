@@ -7,8 +7,6 @@
 //
 // bench_noise [seconds]   (default 600)
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,30 +38,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The longest gap between the ticks of a 1 ms timer on the window's
-    // thread, from the last reset on.
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    // With it, the CPU the window's thread spent inside that gap: close to
-    // the gap when the window was busy, close to nothing when the machine
-    // did not run it.
-    auto lastTick = std::chrono::steady_clock::now();
-    double lastCpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    double longestGapMs = 0;
-    double longestGapCpuMs = 0;
-    long ticks = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const auto now = std::chrono::steady_clock::now();
-        const double cpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        const std::chrono::duration<double, std::milli> gap = now - lastTick;
-        if (ticks++ > 0 && gap.count() > longestGapMs) {
-            longestGapMs = gap.count();
-            longestGapCpuMs = cpuMs - lastCpuMs;
-        }
-        lastTick = now;
-        lastCpuMs = cpuMs;
-    });
     const auto runFor = [&app](int ms) {
         QTimer::singleShot(ms, &app, &QApplication::quit);
         app.exec();
@@ -71,15 +45,15 @@ int main(int argc, char** argv) {
 
     // The machine's own: the same ticker with the port open and the bus quiet.
     const int quietMs = std::max(1000, seconds * 1000 / 10);
-    ticker.start();
+    // The longest gap between the ticks of a 1 ms timer on the window's
+    // thread, and the CPU the window's thread spent inside it.
+    bench::TickGaps ticker;
     runFor(quietMs);
-    const double quietGapMs = longestGapMs;
-    const double quietGapCpuMs = longestGapCpuMs;
-    const long quietTicks = ticks;
+    const double quietGapMs = ticker.longestMs();
+    const double quietGapCpuMs = ticker.cpuInLongestMs();
+    const long quietTicks = ticker.ticks();
 
-    longestGapMs = 0;
-    longestGapCpuMs = 0;
-    ticks = 0;
+    ticker.reset();
     const double rssStart = bench::residentMb();
     const double cpuStart = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const double windowCpuStart = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -107,8 +81,8 @@ int main(int argc, char** argv) {
                 "thread's CPU within it:\n");
     std::printf("  bus quiet for %d s:  %ld ticks, %.2f ms, CPU %.2f ms\n", quietMs / 1000,
                 quietTicks, quietGapMs, quietGapCpuMs);
-    std::printf("  noise for %d s:     %ld ticks, %.2f ms, CPU %.2f ms\n", seconds, ticks,
-                longestGapMs, longestGapCpuMs);
+    std::printf("  noise for %d s:     %ld ticks, %.2f ms, CPU %.2f ms\n", seconds, ticker.ticks(),
+                ticker.longestMs(), ticker.cpuInLongestMs());
     std::printf("port still open: %s\n", window.showsOpen() ? "yes" : "no");
     return 0;
 }

@@ -52,7 +52,10 @@ public:
 };
 
 // A 1 ms ticker on the calling thread from construction on; its longest gap
-// between two ticks is how long that thread could not answer an event.
+// between two ticks (since the last reset) is how long that thread could not
+// answer an event, and the CPU the thread spent inside that gap tells why:
+// close to the gap when the thread was busy, close to nothing when the
+// machine did not run it.
 class TickGaps {
 public:
     TickGaps() {
@@ -60,19 +63,36 @@ public:
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const auto now = std::chrono::steady_clock::now();
-            if (ticked_) longest_ = std::max(longest_, now - last_);
+            const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+            if (ticked_ && now - last_ > longest_) {
+                longest_ = now - last_;
+                cpuInLongest_ = cpu - lastCpu_;
+            }
             last_ = now;
+            lastCpu_ = cpu;
             ticked_ = true;
+            ++ticks_;
         });
         timer_.start();
     }
+    void reset() {
+        ticked_ = false;
+        longest_ = {};
+        cpuInLongest_ = 0;
+        ticks_ = 0;
+    }
+    long ticks() const { return ticks_; }
     double longestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+    double cpuInLongestMs() const { return cpuInLongest_; }
 
 private:
     QTimer timer_;
     std::chrono::steady_clock::time_point last_;
+    double lastCpu_ = 0;
     std::chrono::steady_clock::duration longest_{};
+    double cpuInLongest_ = 0;
     bool ticked_ = false;
+    long ticks_ = 0;
 };
 
 // The process's resident memory now, in MB.

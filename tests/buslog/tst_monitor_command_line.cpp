@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include "HexText.h"
+#include "NoDisplay.h"
 #include "PtyPair.h"
 #include "TestMain.h"
 
@@ -22,14 +23,8 @@ constexpr int kDeadlineMs = 30000;
 
 class Monitor {
 public:
-    explicit Monitor(const QString& program) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // No display of any kind: the monitor must not need one.
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process_.setProcessEnvironment(env);
-        program_ = program;
+    explicit Monitor(const QString& program) : program_(program) {
+        process_.setProcessEnvironment(environmentWithoutDisplay());
     }
     ~Monitor() {
         if (process_.state() != QProcess::NotRunning) {

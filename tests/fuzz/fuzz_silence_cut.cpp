@@ -33,18 +33,14 @@ void checkFrame(const SilenceCut::Frame& frame, protocol::Bytes& out) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     SilenceCut cut(kRates[data[0] % std::size(kRates)], 10);
-    SilenceCut::Time at{};
     SilenceCut::Time last{};
     protocol::Bytes sent;
     protocol::Bytes out;
     std::size_t open = 0;  // bytes of the frame the cut should hold now
-    std::size_t i = 1;
-    while (i + 2 <= size) {
-        at += std::chrono::microseconds(100 * data[i]);
-        const std::size_t length = std::min<std::size_t>(data[i + 1], size - i - 2);
-        const std::uint8_t* bytes = data + i + 2;
-        i += 2 + length;
-        if (length == 0) continue;
+    for (const fuzz::TimedRead& read : fuzz::timedReads(data + 1, size - 1)) {
+        const SilenceCut::Time at = SilenceCut::Time{} + read.at;
+        const std::size_t length = read.size;
+        const std::uint8_t* bytes = read.bytes;
         FUZZ_CHECK(!cut.closeDue(last + cut.gap() - std::chrono::nanoseconds(1)) || open == 0);
         const auto quiet = at - last - cut.characterTime() * static_cast<long long>(length);
         const bool silence = open > 0 && quiet >= cut.gap();

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "NoDisplay.h"
 #include "PanelBus.h"
 #include "ScanRig.h"
 #include "TestMain.h"
@@ -57,12 +58,7 @@ void ScanCommandLineTest::init() {
 
 Run ScanCommandLineTest::run(const QStringList& args, const std::function<void()>& whileRunning) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // No display of any kind: the scan must not need one.
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(environmentWithoutDisplay());
     process.start(program_, args);
     if (whileRunning) whileRunning();
     Run result;
