@@ -46,8 +46,8 @@ BusLogPage::BusLogPage(const BusLogPageControls& controls, QWidget* dialogParent
     header->resizeSection(LogTableModel::GapColumn, kGapWidth);
     header->resizeSection(LogTableModel::DirectionColumn, kDirectionWidth);
     header->resizeSection(LogTableModel::BytesColumn, kBytesWidth);
-    c_.writeFiles->setToolTip(
-        QStringLiteral("每次打开串口写入一个文件，存放在：%1").arg(QDir::toNativeSeparators(logsFolder)));
+    c_.writeFiles->setToolTip(QStringLiteral("每次打开串口写入一个文件，存放在：%1")
+                                  .arg(QDir::toNativeSeparators(logsFolder)));
     QScrollBar* scrollBar = c_.table->verticalScrollBar();
     connect(scrollBar, &QScrollBar::rangeChanged, this, &BusLogPage::rangeChanged);
     connect(scrollBar, &QScrollBar::valueChanged, this, &BusLogPage::scrolled);

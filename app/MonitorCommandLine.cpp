@@ -65,8 +65,9 @@ int monitor(const Options& options) {
     });
     interruptCheck.start(kInterruptCheck);
     if (options.seconds) {
-        QTimer::singleShot(std::chrono::milliseconds(static_cast<long long>(*options.seconds * 1000)),
-                           [] { QCoreApplication::exit(); });
+        QTimer::singleShot(
+            std::chrono::milliseconds(static_cast<long long>(*options.seconds * 1000)),
+            [] { QCoreApplication::exit(); });
     }
     QCoreApplication::exec();
     // The frame still open goes out with the closing.

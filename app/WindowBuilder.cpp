@@ -258,8 +258,8 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QTableWidget>(made, "表格1")};
     c.busLog = {take<QPushButton>(made, "按钮017"), take<QPushButton>(made, "按钮018"),
                 take<QPushButton>(made, "按钮019"), take<QCheckBox>(made, "选择框4"),
-                take<QComboBox>(made, "组合框151"),  take<QLineEdit>(made, "编辑框149"),
-                take<QCheckBox>(made, "选择框5"),    take<QLabel>(made, "透明标签9"),
+                take<QComboBox>(made, "组合框151"), take<QLineEdit>(made, "编辑框149"),
+                take<QCheckBox>(made, "选择框5"),   take<QLabel>(made, "透明标签9"),
                 take<QTableView>(made, "表格2")};
     return c;
 }

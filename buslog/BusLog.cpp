@@ -51,7 +51,8 @@ void BusLog::portOpened() {
 void BusLog::portClosed() {
     if (!open_) return;
     open_ = false;
-    if (auto frame = cut_.close()) keep(Direction::Received, std::move(frame->bytes), frame->arrival);
+    if (auto frame = cut_.close())
+        keep(Direction::Received, std::move(frame->bytes), frame->arrival);
     handOn(ArrivalTime::max());
     batch_.stop();
     emit closed();
@@ -75,9 +76,9 @@ void BusLog::written(const QByteArray& bytes, ArrivalTime writtenAt) {
 void BusLog::keep(Direction direction, protocol::Bytes bytes, ArrivalTime at) {
     Entry entry;
     // The wall clock's time of a stamp taken a moment ago.
-    entry.localMs = QDateTime::currentMSecsSinceEpoch() + localOffsetMs() -
-                    std::chrono::duration_cast<std::chrono::milliseconds>(ArrivalClock::now() - at)
-                        .count();
+    entry.localMs =
+        QDateTime::currentMSecsSinceEpoch() + localOffsetMs() -
+        std::chrono::duration_cast<std::chrono::milliseconds>(ArrivalClock::now() - at).count();
     entry.at = at;
     entry.direction = direction;
     entry.meaning = direction == Direction::Sent ? protocol::FrameNames::nameOf(bytes)
@@ -120,8 +121,8 @@ void BusLog::handOn(ArrivalTime horizon) {
     waiting_.erase(waiting_.begin(), due);
     for (Entry& entry : batch) {
         if (lastHandedOn_) {
-            entry.gap = std::chrono::duration_cast<std::chrono::microseconds>(entry.at -
-                                                                             *lastHandedOn_);
+            entry.gap =
+                std::chrono::duration_cast<std::chrono::microseconds>(entry.at - *lastHandedOn_);
         }
         lastHandedOn_ = entry.at;
     }

@@ -31,7 +31,8 @@ void EntryRing::dropOldest(std::size_t count) {
 void EntryRing::append(Entries entries) {
     dropOldest(overflowFor(entries.size()));
     const std::size_t skip = entries.size() > capacity_ ? entries.size() - capacity_ : 0;
-    entries_.insert(entries_.end(), std::make_move_iterator(entries.begin() + static_cast<long>(skip)),
+    entries_.insert(entries_.end(),
+                    std::make_move_iterator(entries.begin() + static_cast<long>(skip)),
                     std::make_move_iterator(entries.end()));
 }
 

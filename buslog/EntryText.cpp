@@ -19,8 +19,8 @@ QString csvField(const QString& text) {
 }
 
 QStringList columns(const Entry& entry) {
-    return {timeText(entry), gapText(entry), directionText(entry.direction),
-            bytesText(entry.bytes), meaningText(entry)};
+    return {timeText(entry), gapText(entry), directionText(entry.direction), bytesText(entry.bytes),
+            meaningText(entry)};
 }
 
 QByteArray csvRow(const QStringList& fields) {

@@ -16,24 +16,25 @@ namespace fc = FrameCatalogue;
 
 // GBK words; the readable text stands beside each. Kept apart, so that no
 // hex escape runs into the characters after it.
-constexpr std::string_view kEnterConfig = "\xbd\xf8\xc8\xeb\xc5\xe4\xd6\xc3";   // 进入配置
-constexpr std::string_view kExitConfig = "\xcd\xcb\xb3\xf6\xc5\xe4\xd6\xc3";    // 退出配置
-constexpr std::string_view kSetAddress = "\xc9\xe8\xd6\xc3\xb5\xd8\xd6\xb7";    // 设置地址
-constexpr std::string_view kLearnEntry = "\xd1\xa7\xcf\xb0\xcc\xf5\xc4\xbf";    // 学习条目
-constexpr std::string_view kRow = "\xd0\xd0";                                   // 行
-constexpr std::string_view kKey = "\xb0\xb4\xbc\xfc";                           // 按键
-constexpr std::string_view kBaudRate = "\xb2\xa8\xcc\xd8\xc2\xca";              // 波特率
-constexpr std::string_view kReadInfo = "\xb6\xc1\xc8\xa1\xd0\xc5\xcf\xa2";      // 读取信息
-constexpr std::string_view kSetMode = "\xc9\xe8\xd6\xc3\xc4\xa3\xca\xbd";       // 设置模式
-constexpr std::string_view kKeyCount = "\xb0\xb4\xbc\xfc\xca\xfd";              // 按键数
-constexpr std::string_view kDataInterval = "\xb6\xe0\xca\xfd\xbe\xdd\xbc\xe4\xb8\xf4";  // 多数据间隔
-constexpr std::string_view kDoubleClick = "\xcb\xab\xbb\xf7\xb3\xa3\xca\xfd";   // 双击常数
-constexpr std::string_view kErase = "\xb2\xc1\xb3\xfd";                         // 擦除
-constexpr std::string_view kWriteBegin = "\xd0\xb4\xc8\xeb\xbf\xaa\xca\xbc";    // 写入开始
-constexpr std::string_view kWriteEnd = "\xd0\xb4\xc8\xeb\xbd\xe1\xca\xf8";      // 写入结束
-constexpr std::string_view kUnknownFrame = "\xce\xb4\xd6\xaa\xd6\xa1";          // 未知帧
-constexpr std::string_view kPanel = "\xc3\xe6\xb0\xe5";                         // 面板
-constexpr std::string_view kUnknownMode = "\xce\xb4\xd6\xaa\xc4\xa3\xca\xbd";   // 未知模式
+constexpr std::string_view kEnterConfig = "\xbd\xf8\xc8\xeb\xc5\xe4\xd6\xc3";  // 进入配置
+constexpr std::string_view kExitConfig = "\xcd\xcb\xb3\xf6\xc5\xe4\xd6\xc3";   // 退出配置
+constexpr std::string_view kSetAddress = "\xc9\xe8\xd6\xc3\xb5\xd8\xd6\xb7";   // 设置地址
+constexpr std::string_view kLearnEntry = "\xd1\xa7\xcf\xb0\xcc\xf5\xc4\xbf";   // 学习条目
+constexpr std::string_view kRow = "\xd0\xd0";                                  // 行
+constexpr std::string_view kKey = "\xb0\xb4\xbc\xfc";                          // 按键
+constexpr std::string_view kBaudRate = "\xb2\xa8\xcc\xd8\xc2\xca";             // 波特率
+constexpr std::string_view kReadInfo = "\xb6\xc1\xc8\xa1\xd0\xc5\xcf\xa2";     // 读取信息
+constexpr std::string_view kSetMode = "\xc9\xe8\xd6\xc3\xc4\xa3\xca\xbd";      // 设置模式
+constexpr std::string_view kKeyCount = "\xb0\xb4\xbc\xfc\xca\xfd";             // 按键数
+constexpr std::string_view kDataInterval =
+    "\xb6\xe0\xca\xfd\xbe\xdd\xbc\xe4\xb8\xf4";                                // 多数据间隔
+constexpr std::string_view kDoubleClick = "\xcb\xab\xbb\xf7\xb3\xa3\xca\xfd";  // 双击常数
+constexpr std::string_view kErase = "\xb2\xc1\xb3\xfd";                        // 擦除
+constexpr std::string_view kWriteBegin = "\xd0\xb4\xc8\xeb\xbf\xaa\xca\xbc";   // 写入开始
+constexpr std::string_view kWriteEnd = "\xd0\xb4\xc8\xeb\xbd\xe1\xca\xf8";     // 写入结束
+constexpr std::string_view kUnknownFrame = "\xce\xb4\xd6\xaa\xd6\xa1";         // 未知帧
+constexpr std::string_view kPanel = "\xc3\xe6\xb0\xe5";                        // 面板
+constexpr std::string_view kUnknownMode = "\xce\xb4\xd6\xaa\xc4\xa3\xca\xbd";  // 未知模式
 
 // The key counts in the order of KeyCountFrame's index: 二键, 三键, 四键.
 constexpr std::string_view kKeyCounts[] = {"\xb6\xfe\xbc\xfc", "\xc8\xfd\xbc\xfc",
@@ -102,7 +103,8 @@ std::string learnEntryName(const Bytes& frame) {
     const int key = frame[3] >> 4;
     const int action = frame[3] & 0x0F;
     if (row < 1 || row > kRows || key < 1 || key > kKeys || action > 4) return {};
-    const std::string rowDigits{static_cast<char>('0' + row / 10), static_cast<char>('0' + row % 10)};
+    const std::string rowDigits{static_cast<char>('0' + row / 10),
+                                static_cast<char>('0' + row % 10)};
     std::string name = words(kLearnEntry);
     name.append(" ").append(kRow).append(rowDigits);
     name.append(" ").append(kKey).append(1, static_cast<char>('0' + key));
@@ -123,8 +125,7 @@ std::string nameOf(const Bytes& frame) {
 std::string replyMeaning(const Bytes& frame) {
     // Every frame received goes past here: most are no reply and need no text.
     if (frame.size() != 4) return {};
-    const auto reply =
-        decodePanelInfoReply(HexCodec::bytesToHexCells(frame.data(), frame.size()));
+    const auto reply = decodePanelInfoReply(HexCodec::bytesToHexCells(frame.data(), frame.size()));
     if (!reply) return {};
     std::string text = words(kPanel, reply->address);
     if (reply->mode) return words(text, reply->mode->itemText);

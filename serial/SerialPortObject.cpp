@@ -168,7 +168,8 @@ void SerialPortObject::finishSend(bool ok) {
     if (!sendPending_) return;
     // A write that fails inside startSend is reported from the event loop.
     if (startingSend_) {
-        QMetaObject::invokeMethod(this, [this, ok] { finishSend(ok); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, ok] { finishSend(ok); }, Qt::QueuedConnection);
         return;
     }
     sendPending_ = false;

@@ -11,7 +11,8 @@ constexpr char kHeader[] = "\xEF\xBB\xBF时间,间隔 ms,方向,字节,含义\r\
 // The time of day of a moment on the steady clock a little while ago.
 std::string timeOfDay(Clock::time_point at) {
     using namespace std::chrono;
-    const auto wall = system_clock::now() - duration_cast<system_clock::duration>(Clock::now() - at);
+    const auto wall =
+        system_clock::now() - duration_cast<system_clock::duration>(Clock::now() - at);
     const auto ms = duration_cast<milliseconds>(wall.time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm local{};

@@ -58,20 +58,22 @@ public:
     SideTicker() {
         context_.moveToThread(&thread_);
         thread_.start();
-        QMetaObject::invokeMethod(&context_, [this] { ticker_ = std::make_unique<bench::TickGaps>(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { ticker_ = std::make_unique<bench::TickGaps>(); },
+            Qt::BlockingQueuedConnection);
     }
     SideTicker(const SideTicker&) = delete;
     SideTicker& operator=(const SideTicker&) = delete;
     ~SideTicker() {
-        QMetaObject::invokeMethod(&context_, [this] { ticker_.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { ticker_.reset(); }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
     double longestMs() {
         double ms = 0;
-        QMetaObject::invokeMethod(&context_, [&] { ms = ticker_->longestMs(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [&] { ms = ticker_->longestMs(); }, Qt::BlockingQueuedConnection);
         return ms;
     }
 
@@ -136,20 +138,24 @@ void noiseRun(int seconds) {
     const double rssEnd = bench::residentMb();
     window.button("按钮1")->click();
 
-    const std::vector<std::uint8_t> logged = receivedInLogFiles(folder.path() + QStringLiteral("/logs"));
+    const std::vector<std::uint8_t> logged =
+        receivedInLogFiles(folder.path() + QStringLiteral("/logs"));
     const bool whole = logged == bench::NoiseWriter::noiseBytes(sent);
-    std::printf("1. noise for %d s at 115200 baud with the page shown: %zu bytes sent, %zu in the\n"
-                "   log file, %s; %zu entries in the ring\n",
-                seconds, sent, logged.size(),
-                whole ? "all of them in order" : "NOT ALL OF THEM IN ORDER", entries);
-    std::printf("   RSS %.1f MB -> %.1f MB: growth %+.2f MB, of it the ring's own %.2f MB, beyond it "
-                "%+.2f MB (goal under 5 MB)\n",
-                rssStart, rssEnd, rssEnd - rssStart, ringMb, rssEnd - rssStart - ringMb);
-    std::printf("   1 ms ticker on the window's thread, longest gap: bus quiet for %d s %.2f ms (the\n"
-                "   window's CPU in it %.2f ms), noise %.2f ms (CPU in it %.2f ms): %+.2f ms (goal at "
-                "most +2 ms);\n   meanwhile on a thread of its own that does nothing else %.2f ms\n",
-                quietMs / 1000, quietGapMs, quietCpuMs, noiseGapMs, noiseCpuMs,
-                noiseGapMs - quietGapMs, sideGapMs);
+    std::printf(
+        "1. noise for %d s at 115200 baud with the page shown: %zu bytes sent, %zu in the\n"
+        "   log file, %s; %zu entries in the ring\n",
+        seconds, sent, logged.size(), whole ? "all of them in order" : "NOT ALL OF THEM IN ORDER",
+        entries);
+    std::printf(
+        "   RSS %.1f MB -> %.1f MB: growth %+.2f MB, of it the ring's own %.2f MB, beyond it "
+        "%+.2f MB (goal under 5 MB)\n",
+        rssStart, rssEnd, rssEnd - rssStart, ringMb, rssEnd - rssStart - ringMb);
+    std::printf(
+        "   1 ms ticker on the window's thread, longest gap: bus quiet for %d s %.2f ms (the\n"
+        "   window's CPU in it %.2f ms), noise %.2f ms (CPU in it %.2f ms): %+.2f ms (goal at "
+        "most +2 ms);\n   meanwhile on a thread of its own that does nothing else %.2f ms\n",
+        quietMs / 1000, quietGapMs, quietCpuMs, noiseGapMs, noiseCpuMs, noiseGapMs - quietGapMs,
+        sideGapMs);
 }
 
 // Streams count random bytes at 115200's pace and runs the event loop until
@@ -221,9 +227,10 @@ void cpuRatio() {
         without += a;
         with += b;
     }
-    std::printf("   in all: without the log %.4f s, with it and its page shown %.4f s: ratio %.2f "
-                "(goal at most 1.2)\n",
-                without * per10k / kRounds, with * per10k / kRounds, with / without);
+    std::printf(
+        "   in all: without the log %.4f s, with it and its page shown %.4f s: ratio %.2f "
+        "(goal at most 1.2)\n",
+        without * per10k / kRounds, with * per10k / kRounds, with / without);
 }
 
 void writeLogged() {
@@ -255,23 +262,27 @@ void writeLogged() {
     for (std::size_t i = 0; sameBytes && i < kFrames; ++i) {
         const buslog::Entry& e = log.entry(int(i));
         sameBytes = sameBytes && e.bytes == wire[i].bytes && e.direction == buslog::Direction::Sent;
-        named = named && Gbk::toQString(e.meaning) != QStringLiteral("未知帧") && !e.meaning.empty();
+        named =
+            named && Gbk::toQString(e.meaning) != QStringLiteral("未知帧") && !e.meaning.empty();
         if (i == 0) continue;
-        const double gap = std::chrono::duration<double, std::milli>(e.at - log.entry(int(i) - 1).at).count();
+        const double gap =
+            std::chrono::duration<double, std::milli>(e.at - log.entry(int(i) - 1).at).count();
         inOrder = inOrder && gap > 0;
         shortestMs = std::min(shortestMs, gap);
         longestMs = std::max(longestMs, gap);
     }
-    std::printf("3. 48-row write logged (%.0f ms): %zu frames on the wire, %d entries; same bytes in "
-                "order: %s,\n   every one named: %s, times increasing: %s; gaps %.1f to %.1f ms (the "
-                "write's pauses: 200 ms, 300 before the end frame)\n",
-                writeMs, wire.size(), log.rowCount(), sameBytes ? "yes" : "NO", named ? "yes" : "NO",
-                inOrder ? "yes" : "NO", shortestMs, longestMs);
+    std::printf(
+        "3. 48-row write logged (%.0f ms): %zu frames on the wire, %d entries; same bytes in "
+        "order: %s,\n   every one named: %s, times increasing: %s; gaps %.1f to %.1f ms (the "
+        "write's pauses: 200 ms, 300 before the end frame)\n",
+        writeMs, wire.size(), log.rowCount(), sameBytes ? "yes" : "NO", named ? "yes" : "NO",
+        inOrder ? "yes" : "NO", shortestMs, longestMs);
     if (log.rowCount() > 2) {
         for (int i : {0, 1, log.rowCount() - 1}) {
             const buslog::Entry& e = log.entry(i);
             std::printf("   %s  %7s  %s  %s\n", qUtf8Printable(buslog::timeText(e)),
-                        qUtf8Printable(buslog::gapText(e)), qUtf8Printable(buslog::directionText(e.direction)),
+                        qUtf8Printable(buslog::gapText(e)),
+                        qUtf8Printable(buslog::directionText(e.direction)),
                         qUtf8Printable(Gbk::toQString(e.meaning).left(40)));
         }
     }

@@ -121,8 +121,8 @@ public:
               while (!stop_ && sent_ < limit) {
                   const std::chrono::duration<double> elapsed =
                       std::chrono::steady_clock::now() - start;
-                  const auto due = std::min(
-                      limit, static_cast<std::size_t>(elapsed.count() * kBytesPerSecond));
+                  const auto due =
+                      std::min(limit, static_cast<std::size_t>(elapsed.count() * kBytesPerSecond));
                   std::vector<std::uint8_t> chunk;
                   while (sent_ + chunk.size() < due)
                       chunk.push_back(static_cast<std::uint8_t>(random()));

@@ -124,9 +124,10 @@ void CommandLineTest::monitorValues_data() {
                                << 3 << 115200 << 60.0;
     QTest::newRow("with =") << QStringList{"--monitor=999", "--baud=19200", "--for=0.25"} << 999
                             << 19200 << 0.25;
-    QTest::newRow("the last counts") << QStringList{"--monitor", "1", "--baud", "9600", "--baud",
-                                                    "38400", "--for", "5", "--for", "2"}
-                                     << 1 << 38400 << 2.0;
+    QTest::newRow("the last counts")
+        << QStringList{"--monitor", "1",     "--baud", "9600",  "--baud",
+                       "38400",     "--for", "5",      "--for", "2"}
+        << 1 << 38400 << 2.0;
 }
 
 void CommandLineTest::monitorValues() {
@@ -159,7 +160,8 @@ void CommandLineTest::monitorRefusals_data() {
         << QStringList{"--scan", "9", "--for", "1"} << "--for needs --monitor";
     QTest::newRow("from with the monitor")
         << QStringList{"--monitor", "9", "--from", "01"} << "--from needs --scan";
-    QTest::newRow("baud alone") << QStringList{"--baud", "9600"} << "--baud needs --scan or --monitor";
+    QTest::newRow("baud alone") << QStringList{"--baud", "9600"}
+                                << "--baud needs --scan or --monitor";
     QTest::newRow("both modes") << QStringList{"--monitor", "9", "--scan", "9"}
                                 << "--scan and --monitor do not go together";
 }

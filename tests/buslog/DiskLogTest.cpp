@@ -31,8 +31,8 @@ using buslog::Entry;
 Entry entry(const char* time, buslog::Direction direction, const char* hex, const char* meaning,
             std::optional<int> gapUs = std::nullopt) {
     Entry e;
-    const QDateTime local(QDate(2026, 12, 13),
-                          QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss.zzz")));
+    const QDateTime local(QDate(2026, 12, 13), QTime::fromString(QString::fromLatin1(time),
+                                                                 QStringLiteral("HH:mm:ss.zzz")));
     e.localMs = local.toMSecsSinceEpoch() + 1000LL * local.offsetFromUtc();
     e.direction = direction;
     const QByteArray bytes = QByteArray::fromHex(hex);
@@ -59,11 +59,13 @@ TEST(DiskLog, OneFilePerOpeningInThePagesColumns) {
     DiskLog log(folder);
     log.open();
     const QString path = log.currentPath();
-    log.write({entry("10:42:05.123", buslog::Direction::Sent, "FD66666666AAAAAACF05", "进入配置 05"),
-               entry("10:42:05.141", buslog::Direction::Received, "01778803", "面板 01 固定AB码",
-                     18349)});
-    log.write({entry("10:42:06.000", buslog::Direction::Received, "1234", "", 859000),
-               entry("10:42:06.500", buslog::Direction::Received, "AB", "面板 03, \"厨房\"", 500000)});
+    log.write(
+        {entry("10:42:05.123", buslog::Direction::Sent, "FD66666666AAAAAACF05", "进入配置 05"),
+         entry("10:42:05.141", buslog::Direction::Received, "01778803", "面板 01 固定AB码",
+               18349)});
+    log.write(
+        {entry("10:42:06.000", buslog::Direction::Received, "1234", "", 859000),
+         entry("10:42:06.500", buslog::Direction::Received, "AB", "面板 03, \"厨房\"", 500000)});
     log.close();
     EXPECT_TRUE(log.currentPath().isEmpty());
     const QStringList files = logFiles(folder);
@@ -105,7 +107,11 @@ TEST(DiskLog, RotationKeepsTheNewestWithinBothLimits) {
              {"under both limits", {10, 10, 10}, {5, 1000}, 10, 3},
              {"too many files", {10, 10, 10, 10, 10, 10, 10}, {5, 1000}, 10, 4},
              {"too many bytes", {400, 300, 300, 100}, {50, 1000}, 50, 3},
-             {"an old large file takes the older ones with it", {100, 100, 901, 50}, {50, 1000}, 50, 1},
+             {"an old large file takes the older ones with it",
+              {100, 100, 901, 50},
+              {50, 1000},
+              50,
+              1},
              {"the current file alone beyond the limit", {10, 10}, {50, 1000}, 5000, 0},
          }) {
         SCOPED_TRACE(c.name);
@@ -132,7 +138,8 @@ TEST(DiskLog, RotationKeepsTheNewestWithinBothLimits) {
 TEST(DiskLog, OpeningRemovesTheOldestFiles) {
     QTemporaryDir dir;
     for (int i = 0; i < 60; ++i) {
-        QFile file(dir.filePath(QStringLiteral("2026-01-01_00-%1-00.csv").arg(i, 2, 10, QLatin1Char('0'))));
+        QFile file(dir.filePath(
+            QStringLiteral("2026-01-01_00-%1-00.csv").arg(i, 2, 10, QLatin1Char('0'))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     DiskLog log(dir.path());
@@ -144,7 +151,15 @@ TEST(DiskLog, OpeningRemovesTheOldestFiles) {
 }
 
 // What the child process found, as its exit code.
-enum ChildResult { Passed = 0, NoFirstFile, NotSaidOnce, NotGivenUp, FileNotKept, NoSecondFile, SaidAgain };
+enum ChildResult {
+    Passed = 0,
+    NoFirstFile,
+    NotSaidOnce,
+    NotGivenUp,
+    FileNotKept,
+    NoSecondFile,
+    SaidAgain
+};
 
 ChildResult writeBeyondTheSizeLimit(const QString& folder, rlim_t limit) {
     const rlimit small{limit, limit};
@@ -157,8 +172,8 @@ ChildResult writeBeyondTheSizeLimit(const QString& folder, rlim_t limit) {
     log.open();
     const QString first = log.currentPath();
     if (first.isEmpty()) return NoFirstFile;
-    const buslog::Entries batch(10, entry("10:42:05.123", buslog::Direction::Received,
-                                          "0102030405060708090A", ""));
+    const buslog::Entries batch(
+        10, entry("10:42:05.123", buslog::Direction::Received, "0102030405060708090A", ""));
     for (int i = 0; i < 40; ++i) log.write(batch);
     if (failures != 1) return NotSaidOnce;
     if (!log.currentPath().isEmpty()) return NotGivenUp;

@@ -72,32 +72,40 @@ std::vector<CutCase> cases() {
              steps.push_back(closeDue(29 * k9600 + kGap9600 + 0.001, "29@1.042"));
              return steps;
          }()},
-        {"29-byte item handed over by an adapter every 16 ms", 9600,
+        {"29-byte item handed over by an adapter every 16 ms",
+         9600,
          {read(16, 15), read(32, 14), closeDue(40, "29@16.000")}},
         {"29-byte item in one read", 9600, {read(30.2, 29), closeDue(33.8), close("29@30.200")}},
-        {"silence just under 3.5 characters at 9600: one frame", 9600,
-         {read(10, 4), read(after(10, 4, k9600, kGap9600 - 0.0015), 4),
-          closeDue(30, "8@10.000")}},
-        {"silence of 3.5 characters at 9600: two frames", 9600,
+        {"silence just under 3.5 characters at 9600: one frame",
+         9600,
+         {read(10, 4), read(after(10, 4, k9600, kGap9600 - 0.0015), 4), closeDue(30, "8@10.000")}},
+        {"silence of 3.5 characters at 9600: two frames",
+         9600,
          {read(10, 4), read(after(10, 4, k9600, kGap9600 + 0.0015), 4, "4@10.000"),
           closeDue(30, "4@17.814")}},
-        {"silence just under 2 ms at 115200: one frame", 115200,
+        {"silence just under 2 ms at 115200: one frame",
+         115200,
          {read(1, 4), read(after(1, 4, k115200, 1.999), 4), closeDue(10, "8@1.000")}},
-        {"silence of 2 ms at 115200: two frames", 115200,
-         {read(1, 4), read(after(1, 4, k115200, 2.001), 4, "4@1.000"),
-          closeDue(10, "4@3.348")}},
-        {"1.9 ms at 19200 is more than 3.5 characters and still no cut", 19200,
+        {"silence of 2 ms at 115200: two frames",
+         115200,
+         {read(1, 4), read(after(1, 4, k115200, 2.001), 4, "4@1.000"), closeDue(10, "4@3.348")}},
+        {"1.9 ms at 19200 is more than 3.5 characters and still no cut",
+         19200,
          {read(1, 4), read(after(1, 4, 10.0 / 19200 * 1000, 1.9), 4), close("8@1.000")}},
-        {"a new line closes the open frame and sets the gap", 9600,
+        {"a new line closes the open frame and sets the gap",
+         9600,
          {read(1, 4), read(after(1, 4, k9600, 2.5), 4), line(115200, "8@1.000"), read(20, 4),
           read(after(20, 4, k115200, 2.5), 4, "4@20.000"), closeDue(30, "4@22.847")}},
-        {"the clock closes a frame once the line was quiet for the gap", 9600,
+        {"the clock closes a frame once the line was quiet for the gap",
+         9600,
          {read(1, 4), closeDue(1 + kGap9600 - 0.001), closeDue(1 + kGap9600 + 0.001, "4@1.000"),
           closeDue(50)}},
-        {"a stream without silence is cut every 64 bytes", 115200,
+        {"a stream without silence is cut every 64 bytes",
+         115200,
          {read(1, 100, "64@1.000"), read(after(1, 60, k115200, 0), 60, "64@1.000"),
           closeDue(20, "32@6.208")}},
-        {"a read stamped early after a late one cuts nothing", 9600,
+        {"a read stamped early after a late one cuts nothing",
+         9600,
          {read(10, 1), read(9, 1), close("2@10.000")}},
     };
 }
@@ -114,7 +122,8 @@ TEST(SilenceCut, CutsFramesWhereTheLineWasQuiet) {
             switch (s.kind) {
                 case Kind::Read: {
                     std::vector<std::uint8_t> bytes;
-                    for (int n = 0; n < s.count; ++n) bytes.push_back(std::uint8_t(sent.size() + n));
+                    for (int n = 0; n < s.count; ++n)
+                        bytes.push_back(std::uint8_t(sent.size() + n));
                     sent.insert(sent.end(), bytes.begin(), bytes.end());
                     closed = cut.add(bytes.data(), bytes.size(), at(s.ms));
                     break;
@@ -151,8 +160,7 @@ TEST(SilenceCut, GapIsThreeAndAHalfCharactersAndNeverUnderTwoMs) {
                                          {0, 10, 2.0}}) {
         const SilenceCut cut(r.rate, r.bits);
         const double gapMs = std::chrono::duration<double, std::milli>(cut.gap()).count();
-        EXPECT_NEAR(gapMs, r.gapMs, 0.0001)
-            << r.rate << " bit/s, " << r.bits << " bits";
+        EXPECT_NEAR(gapMs, r.gapMs, 0.0001) << r.rate << " bit/s, " << r.bits << " bits";
     }
 }
 

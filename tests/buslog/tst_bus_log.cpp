@@ -75,8 +75,7 @@ void BusLogTest::sentFrameAtItsWriteReportWithItsName() {
     const buslog::Entry& e = p.entries.front();
     QCOMPARE(e.direction, buslog::Direction::Sent);
     QCOMPARE(spacedHex(e.bytes), QStringLiteral("FD 66 66 66 66 AA AA AA CF 05"));
-    QCOMPARE(written.front().at(0).toByteArray(),
-             QByteArray::fromHex("FD66666666AAAAAACF05"));
+    QCOMPARE(written.front().at(0).toByteArray(), QByteArray::fromHex("FD66666666AAAAAACF05"));
     QCOMPARE(e.at, written.front().at(1).value<ArrivalTime>());
     QCOMPARE(meaningOf(e), QStringLiteral("进入配置 05"));
     QVERIFY(!e.gap);
@@ -120,17 +119,19 @@ void BusLogTest::entriesInTheOrderOfTheirTimesWithTheirGaps() {
     p.port.startSend(protocol::HexCodec::hexTextToBytes(protocol::FrameCatalogue::ReadInfoFrame));
     QVERIFY(p.waitForEntries(1));
     QVERIFY(p.receive("01 77 88 00"));
-    p.port.startSend(protocol::HexCodec::hexTextToBytes(protocol::FrameCatalogue::ExitConfigFrame("00")));
+    p.port.startSend(
+        protocol::HexCodec::hexTextToBytes(protocol::FrameCatalogue::ExitConfigFrame("00")));
     QVERIFY(p.waitForEntries(3));
     const QStringList expected = {"发 读取信息", "收 面板 01 自定义A码", "发 退出配置 00"};
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
         const buslog::Entry& e = p.entries[i];
-        const QString seen = (e.direction == buslog::Direction::Sent ? "发 " : "收 ") + meaningOf(e);
+        const QString seen =
+            (e.direction == buslog::Direction::Sent ? "发 " : "收 ") + meaningOf(e);
         QCOMPARE(seen, expected[int(i)]);
         if (i == 0) continue;
         QVERIFY(e.at > p.entries[i - 1].at);
-        QCOMPARE(*e.gap, std::chrono::duration_cast<std::chrono::microseconds>(
-                             e.at - p.entries[i - 1].at));
+        QCOMPARE(*e.gap,
+                 std::chrono::duration_cast<std::chrono::microseconds>(e.at - p.entries[i - 1].at));
     }
     // A new opening counts its gaps afresh.
     QVERIFY(p.port.start());

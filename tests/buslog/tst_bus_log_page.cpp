@@ -68,7 +68,8 @@ public:
         return waitForRows(before + int(frames.size()));
     }
     QStringList logFiles() const {
-        return QDir(w_.folder().path() + QStringLiteral("/logs")).entryList(QDir::Files, QDir::Name);
+        return QDir(w_.folder().path() + QStringLiteral("/logs"))
+            .entryList(QDir::Files, QDir::Name);
     }
     QByteArray logFile(const QString& name) const {
         QFile file(w_.folder().path() + QStringLiteral("/logs/") + name);
@@ -156,7 +157,8 @@ void BusLogPageTest::everyFrameOnTheWireIsARow() {
     BoxAnswers answers({Answer::Ok}, &w.window());
     QVERIFY(answers.click(w.window().button("按钮008")));
     QVERIFY(page.waitForRows(2));
-    QCOMPARE(page.rows(), (QStringList{"发|" + kRead + "|读取信息", "收|01 77 88 00|面板 01 自定义A码"}));
+    QCOMPARE(page.rows(),
+             (QStringList{"发|" + kRead + "|读取信息", "收|01 77 88 00|面板 01 自定义A码"}));
     QCOMPARE(w.frames(1), QStringList{kRead});
     const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"));
     QVERIFY2(time.match(page.cell(0, 0)).hasMatch(), qPrintable(page.cell(0, 0)));
@@ -187,13 +189,13 @@ void BusLogPageTest::filtersByDirectionAndText() {
     const QString reply = QStringLiteral("收|01 77 88 00|面板 01 自定义A码");
     const QString enter = "发|" + kEnter05 + "|进入配置 05";
     for (const Filter& f : QList<Filter>{{0, "", {read, reply, enter}, "共 3 条"},
-                                        {2, "", {reply}, "显示 1 / 3 条"},
-                                        {1, "", {read, enter}, "显示 2 / 3 条"},
-                                        {0, "进入", {enter}, "显示 1 / 3 条"},
-                                        {0, "77 88", {reply}, "显示 1 / 3 条"},
-                                        {0, "dd dd", {read}, "显示 1 / 3 条"},
-                                        {2, "进入", {}, "显示 0 / 3 条"},
-                                        {0, "", {read, reply, enter}, "共 3 条"}}) {
+                                         {2, "", {reply}, "显示 1 / 3 条"},
+                                         {1, "", {read, enter}, "显示 2 / 3 条"},
+                                         {0, "进入", {enter}, "显示 1 / 3 条"},
+                                         {0, "77 88", {reply}, "显示 1 / 3 条"},
+                                         {0, "dd dd", {read}, "显示 1 / 3 条"},
+                                         {2, "进入", {}, "显示 0 / 3 条"},
+                                         {0, "", {read, reply, enter}, "共 3 条"}}) {
         direction->setCurrentIndex(f.direction);
         text->setText(f.text);
         QCOMPARE(page.rows(), f.rows);
@@ -213,8 +215,9 @@ void BusLogPageTest::pauseKeepsWhatComes() {
                             kDeadlineMs));
     QCOMPARE(page.rowCount(), 1);
     page.box("选择框4")->click();
-    QCOMPARE(page.rows(), (QStringList{"发|" + kEnter05 + "|进入配置 05", "发|" + kExit + "|退出配置 00",
-                                       "发|" + kEnter05 + "|进入配置 05", "发|" + kExit + "|退出配置 00"}));
+    QCOMPARE(page.rows(),
+             (QStringList{"发|" + kEnter05 + "|进入配置 05", "发|" + kExit + "|退出配置 00",
+                          "发|" + kEnter05 + "|进入配置 05", "发|" + kExit + "|退出配置 00"}));
     QCOMPARE(page.counts(), QStringLiteral("共 4 条"));
 }
 

@@ -61,7 +61,8 @@ QByteArray readAll(std::FILE* file) {
     QByteArray bytes;
     std::rewind(file);
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, qsizetype(n));
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, qsizetype(n));
     return bytes;
 }
 
@@ -109,9 +110,11 @@ void BusLogWriteTest::everyFrameOfAWriteIsAnEntryAsOnTheWire() {
         // The write's own pauses lie between the frames: 200 ms after the
         // begin frame and after each entry, 100 ms more before the end frame.
         const double pauseMs = i == kFrames - 1 ? 300 : 200;
-        const double gapMs = std::chrono::duration<double, std::milli>(e.at - log.entry(i - 1).at).count();
+        const double gapMs =
+            std::chrono::duration<double, std::milli>(e.at - log.entry(i - 1).at).count();
         QVERIFY2(gapMs >= pauseMs, qPrintable(QStringLiteral("frame %1: %2 ms").arg(i).arg(gapMs)));
-        QCOMPARE(*e.gap, std::chrono::duration_cast<std::chrono::microseconds>(e.at - log.entry(i - 1).at));
+        QCOMPARE(*e.gap,
+                 std::chrono::duration_cast<std::chrono::microseconds>(e.at - log.entry(i - 1).at));
     }
 
     // The panel's answer to a read, then the port closed: the file is whole.
@@ -148,8 +151,8 @@ void BusLogWriteTest::everyFrameOfAWriteIsAnEntryAsOnTheWire() {
     QCOMPARE(panels.size(), tool.size());
     for (int i = 0; i < tool.size(); ++i) {
         QCOMPARE(panels[i][3], tool[i][3]);
-        QCOMPARE(panels[i][2], tool[i][2] == QStringLiteral("发") ? QStringLiteral("收")
-                                                                  : QStringLiteral("发"));
+        QCOMPARE(panels[i][2],
+                 tool[i][2] == QStringLiteral("发") ? QStringLiteral("收") : QStringLiteral("发"));
     }
 }
 

@@ -100,7 +100,8 @@ void MonitorCommandLineTest::init() {
 }
 
 bool MonitorCommandLineTest::publishPty() {
-    return pty_->isOpen() && pty_->publishAs(dir_->filePath(QStringLiteral("ports/COM9")).toStdString());
+    return pty_->isOpen() &&
+           pty_->publishAs(dir_->filePath(QStringLiteral("ports/COM9")).toStdString());
 }
 
 void MonitorCommandLineTest::printsEveryFrameAsItComesUntilCtrlC() {
@@ -122,9 +123,9 @@ void MonitorCommandLineTest::printsEveryFrameAsItComesUntilCtrlC() {
                           ") at 9600 bit/s until Ctrl+C\n");
     const QString time = QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\t");
     const QString gap = QStringLiteral("\\d+\\.\\d\\t");
-    const QRegularExpression lines(
-        "^" + time + "\\t收\\t01 77 88 03\\t面板 01 固定AB码\\n" + time + gap + "收\\t" + frames[1] +
-        "\\t\\n" + time + gap + "收\\t0A 77 88 07\\t面板 0A 未知模式 07\\n$");
+    const QRegularExpression lines("^" + time + "\\t收\\t01 77 88 03\\t面板 01 固定AB码\\n" + time +
+                                   gap + "收\\t" + frames[1] + "\\t\\n" + time + gap +
+                                   "收\\t0A 77 88 07\\t面板 0A 未知模式 07\\n$");
     QVERIFY2(lines.match(QString::fromUtf8(m.out())).hasMatch(), m.out().constData());
 }
 
@@ -147,7 +148,8 @@ void MonitorCommandLineTest::portLostExits1() {
     QVERIFY(m.waitForLines(1));
     pty_->closeMaster();
     QCOMPARE(m.exitCode(), 1);
-    QVERIFY2(m.err().endsWith("until Ctrl+C\npanel-config: port 9 was lost\n"), m.err().constData());
+    QVERIFY2(m.err().endsWith("until Ctrl+C\npanel-config: port 9 was lost\n"),
+             m.err().constData());
     QCOMPARE(m.out().count('\n'), 1);
 }
 

@@ -64,7 +64,8 @@ TEST(FrameNames, EveryFrameOfTheCatalogueByItsBytes) {
         {"FD CF 30 44 FF", "学习条目 行48 按键4 长按 FF"},
         {"FD CF 0A 10", "学习条目 行10 按键1 关"},
         {"FD CF 01 31 AB C0", "学习条目 行01 按键3 开 ABC0"},
-        {ff29.c_str(), "学习条目 行01 按键3 双击 FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
+        {ff29.c_str(),
+         "学习条目 行01 按键3 双击 FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
 
         // Bytes the catalogue never builds.
         {"", "未知帧"},
@@ -111,10 +112,14 @@ TEST(FrameNames, EveryValueTheWindowOffers) {
 
 TEST(FrameNames, ThePanelsReplyInWords) {
     const std::vector<NameCase> cases = {
-        {"01 77 88 03", "面板 01 固定AB码"}, {"0A 77 88 05", "面板 0A 单双击模式"},
-        {"FE 77 88 00", "面板 FE 自定义A码"}, {"01 77 88 07", "面板 01 未知模式 07"},
-        {"01 77 88 05 00", ""},              {"01 77 89 05", ""},
-        {"77 88 05", ""},                    {"", ""},
+        {"01 77 88 03", "面板 01 固定AB码"},
+        {"0A 77 88 05", "面板 0A 单双击模式"},
+        {"FE 77 88 00", "面板 FE 自定义A码"},
+        {"01 77 88 07", "面板 01 未知模式 07"},
+        {"01 77 88 05 00", ""},
+        {"01 77 89 05", ""},
+        {"77 88 05", ""},
+        {"", ""},
     };
     for (const NameCase& c : cases) {
         EXPECT_EQ(FrameNames::replyMeaning(expected::bytes(c.bytes)), expected::gbk(c.name))

@@ -144,9 +144,9 @@ TEST(SimOptions, HelpWinsAndNamesEveryOption) {
     EXPECT_TRUE(sim::parseSimOptions({"--port", "3", "--help"}).options.help);
     EXPECT_TRUE(sim::parseSimOptions({"-h"}).options.help);
     const std::string help = sim::simHelpText();
-    for (const char* option : {"--port", "--panels", "--address", "--mode", "--silent", "--baud",
-                               "--ports-dir", "--log", "--help", "SIGUSR1", "SIGTERM",
-                               "ports/COM<n>"}) {
+    for (const char* option :
+         {"--port", "--panels", "--address", "--mode", "--silent", "--baud", "--ports-dir", "--log",
+          "--help", "SIGUSR1", "SIGTERM", "ports/COM<n>"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
