@@ -20,7 +20,7 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
                                   &burstTimer, &window)),
       ui_(std::make_unique<WindowCommandUi>(window, *controls.progressBar, *monitor_)),
       runner_(new CommandRunner(*sender_, ui_.get(), &window)) {
-    controls.portNumber->setToolTip(portNumberToolTip());
+    controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));
     portLink_ = new PortLink(*port_,
                              {controls.portNumber, controls.baudRate, controls.openButton},
                              deviceButtons, std::move(statusLine), &window);

@@ -1,5 +1,6 @@
 #include "SerialPortObject.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -63,7 +64,9 @@ void SerialPortObject::setTimeout(std::chrono::milliseconds timeout) {
 bool SerialPortObject::isOpen() const { return port_->isOpen(); }
 
 QString SerialPortObject::devicePath() const {
-    return devicePathForPort(portNumber_, DataFolder::portsPath());
+    // File names as the system spells them, whatever the folder's characters.
+    const std::string folder = QFile::encodeName(DataFolder::portsPath()).toStdString();
+    return QFile::decodeName(QByteArray::fromStdString(devicePathForPort(portNumber_, folder)));
 }
 
 bool SerialPortObject::start() {

@@ -169,7 +169,8 @@ void PortLinkTest::portNumberRule() {
     // Another number's link must not be taken for this one.
     QVERIFY(folder.publish(pty, number + 10));
     if (expected == "link") expected = folder.linkPath(number);
-    QCOMPARE(devicePathForPort(number, DataFolder::portsPath()), expected);
+    QCOMPARE(QString::fromStdString(devicePathForPort(number, DataFolder::portsPath().toStdString())),
+             expected);
 }
 
 void PortLinkTest::openStatusText_data() {
