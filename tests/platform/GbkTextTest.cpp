@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "GbkText.h"
@@ -28,6 +30,7 @@ struct Known {
     const char* utf8;
     const char16_t* utf16;
     const char* gbk;
+    friend void PrintTo(const Known& k, std::ostream* os) { *os << k.name; }
 };
 
 const Known kKnown[] = {
@@ -58,6 +61,7 @@ struct RoundTrip {
     const char* name;
     const char16_t* text;
     std::size_t gbkLength;
+    friend void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.name; }
 };
 
 const RoundTrip kRoundTrips[] = {
@@ -87,6 +91,7 @@ struct Malformed {
     const char* gbk;
     const char16_t* prefix;
     const char16_t* suffix;
+    friend void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
 };
 
 const Malformed kMalformed[] = {
@@ -122,6 +127,7 @@ struct Outside {
     const char* name;
     std::u16string text;
     const char* gbk;
+    friend void PrintTo(const Outside& o, std::ostream* os) { *os << o.name; }
 };
 
 const Outside kOutside[] = {
