@@ -150,7 +150,7 @@ void ScanPageTest::pageBesideTheLayoutPages() {
 }
 
 void ScanPageTest::scanOfTheExampleBus() {
-    BusWindow w(exampleBus());
+    BusWindow w(exampleBus(), kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
@@ -202,7 +202,7 @@ void ScanPageTest::scanOfTheExampleBus() {
 }
 
 void ScanPageTest::stopEndsAfterTheCurrentAddress() {
-    BusWindow w({panelAt(0x01, 0x00), panelAt(0x02, 0x00), panelAt(0x03, 0x00)});
+    BusWindow w({panelAt(0x01, 0x00), panelAt(0x02, 0x00), panelAt(0x03, 0x00)}, kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
@@ -242,7 +242,7 @@ void ScanPageTest::pulledPortEndsTheScanWithAMessage() {
 }
 
 void ScanPageTest::exportWritesTheCsvWithAByteOrderMark() {
-    BusWindow w({panelAt(0x02, 0x04), panelAt(0x03, 0x00), panelAt(0x03, 0x00)});
+    BusWindow w({panelAt(0x02, 0x04), panelAt(0x03, 0x00), panelAt(0x03, 0x00)}, kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
@@ -268,7 +268,7 @@ void ScanPageTest::exportWritesTheCsvWithAByteOrderMark() {
 }
 
 void ScanPageTest::cancelKeepsTheTableAndSendsNothing() {
-    BusWindow w({panelAt(0x02, 0x00)});
+    BusWindow w({panelAt(0x02, 0x00)}, kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
