@@ -341,31 +341,35 @@ void PanelWriterTest::theCheckedSnapshotIsWhatIsSent() {
 }
 
 void PanelWriterTest::lostPortStopsTheWrite_data() {
+    // The bus goes away (the adapter is pulled) at a step of the write: while
+    // the confirmation is open (bar 0), or when the bar has moved to a value.
+    // Either comes 200 ms after the last frame went out, so the bus has seen
+    // it, and before the next one.
+    QTest::addColumn<int>("pulledAtBar");
     QTest::addColumn<int>("framesBeforeLoss");
     QTest::addColumn<int>("barAtMessage");
     QTest::addColumn<QList<int>>("barValues");
-    QTest::newRow("after the begin frame") << 1 << 0 << QList<int>{};
-    QTest::newRow("after two entries") << 3 << 4 << QList<int>{2, 4, 0};
+    QTest::newRow("after the begin frame") << 0 << 1 << 0 << QList<int>{};
+    QTest::newRow("after two entries") << 4 << 3 << 4 << QList<int>{2, 4, 0};
 }
 
 void PanelWriterTest::lostPortStopsTheWrite() {
+    QFETCH(int, pulledAtBar);
     QFETCH(int, framesBeforeLoss);
     QFETCH(int, barAtMessage);
     QFETCH(QList<int>, barValues);
     for (int r = 1; r <= 6; ++r) window().setRow(r, 1, 0, "0102");
 
-    // The bus goes away (the adapter is pulled) once it has seen that many frames.
-    QTimer unplug;
-    unplug.setInterval(1);
-    connect(&unplug, &QTimer::timeout, this, [&] {
-        if (world_->bus().receivedFrames().size() >= static_cast<std::size_t>(framesBeforeLoss)) {
-            world_->bus().stop();
-            unplug.stop();
-        }
-    });
-    unplug.start();
+    const auto pull = [this] { world_->bus().stop(); };
+    if (pulledAtBar > 0) {
+        connect(window().bar(), &QProgressBar::valueChanged, this,
+                [pull, pulledAtBar](int value) {
+                    if (value == pulledAtBar) pull();
+                });
+    }
     BarRecorder bar(window().bar());
     BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    if (pulledAtBar == 0) answers.beforeAnswer(0, pull);
     QVERIFY(answers.click(window().button("按钮001")));
 
     QCOMPARE(answers.seen().size(), std::size_t{2});
