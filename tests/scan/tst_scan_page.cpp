@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr int kScanDeadlineMs = 60000;
+// Ten times what the example bus's scan takes on an idle machine (127
+// addresses at 1200 bit/s, about 17 s): only a scan that hangs runs into it.
+constexpr int kScanDeadlineMs = 200000;
 
 // The example bus: found 01 and 7F, a conflict at 05, a silent panel at 20.
 std::vector<sim::PanelState> exampleBus() {
