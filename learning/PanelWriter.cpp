@@ -3,6 +3,7 @@
 #include "FrameCatalogue.h"
 #include "GbkCodec.h"
 #include "PanelCommandTexts.h"
+#include "ProgressBarValues.h"
 #include "WriteRules.h"
 
 using namespace command;
@@ -17,8 +18,6 @@ constexpr milliseconds kAfterBegin{200};
 constexpr milliseconds kAfterEntry{200};
 constexpr milliseconds kBeforeEnd{100};
 constexpr milliseconds kAfterEnd{200};
-constexpr int kProgressFull = 100;
-constexpr int kProgressRest = 0;
 
 QString text(const std::string& gbk) { return Gbk::toQString(gbk); }
 
@@ -32,8 +31,8 @@ Command writeLearningTable(const LearningSnapshot& rows) {
     // Only the first row that may not be written is named.
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const LearningRowValues& row = rows[i];
-        if (const auto message =
-                WriteRules::refusal(static_cast<int>(i) + 1, row.data, row.keyIndex, row.actionIndex)) {
+        if (const auto message = WriteRules::refusal(static_cast<int>(i) + 1, row.data,
+                                                     row.keyIndex, row.actionIndex)) {
             return {name, {Inform{text(*message), caption, false}}, {}};
         }
     }
@@ -54,14 +53,15 @@ Command writeLearningTable(const LearningSnapshot& rows) {
         // Rows that are not sent move the bar at once.
         write.steps.push_back(Progress{WriteRules::progressAfterRow(r)});
     }
-    write.steps.insert(write.steps.end(),
-                       {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
-                        Wait{kAfterEnd}, Progress{kProgressFull},
-                        Inform{text(PanelCommandTexts::writeDone()), caption, false},
-                        Progress{kProgressRest}});
+    write.steps.insert(
+        write.steps.end(),
+        {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
+         Wait{kAfterEnd}, Progress{ProgressBarValues::kFull},
+         Inform{text(PanelCommandTexts::writeDone()), caption, false},
+         Progress{ProgressBarValues::kRest}});
     // The bar keeps the place where the write stopped while the message is open.
     write.onSendFailure = {Inform{text(PanelCommandTexts::writeIncomplete()), caption, true},
-                           Progress{kProgressRest}};
+                           Progress{ProgressBarValues::kRest}};
     return write;
 }
 
