@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "BurstMonitor.h"
 #include "CommandRunner.h"
 #include "FrameSender.h"
 #include "PortLink.h"
@@ -12,18 +13,18 @@
 #include "WindowCommandUi.h"
 
 BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
-                             DeviceButtons& deviceButtons, QTimer& burstTimer,
+                             DeviceButtons& deviceButtons, const panel::PortTexts& portTexts,
                              std::function<void(const QString&)> statusLine)
     : port_(new SerialPortObject(&window)),
       sender_(new FrameSender(*port_, &window)),
-      monitor_(new ReceiveMonitor(controls.receiveBox, controls.settingsLists.keyMode.data(),
-                                  &burstTimer, &window)),
+      bursts_(new BurstMonitor(&window)),
+      monitor_(
+          new ReceiveMonitor(controls.receiveBox, controls.settingsLists.keyMode.data(), &window)),
       ui_(std::make_unique<WindowCommandUi>(window, *controls.progressBar, *monitor_)),
-      runner_(new CommandRunner(*sender_, ui_.get(), &window)) {
+      runner_(new CommandRunner(*sender_, ui_.get(), &window)),
+      portLink_(new PortLink(*port_, portTexts, controls.openButton, deviceButtons,
+                             std::move(statusLine), &window)) {
     controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));
-    portLink_ = new PortLink(*port_,
-                             {controls.portNumber, controls.baudRate, controls.openButton},
-                             deviceButtons, std::move(statusLine), &window);
 }
 
 BusConnection::~BusConnection() = default;

@@ -1,16 +1,18 @@
 #pragma once
 // The window's side of the panel bus: the serial port object 端口1, the frame
-// sender, the command runner, the receive monitor and the port link, made
-// for the window's controls. The window owns one and wires their signals.
+// sender, the command runner, the burst monitor with the receive monitor
+// that shows what it reports, and the port link, made for the window's
+// controls. The window owns one and wires their signals.
 
 #include <memory>
 
+#include "PanelConfig.h"
 #include "WindowControls.h"
 
+class BurstMonitor;
 class CommandRunner;
 class FrameSender;
 class PortLink;
-class QTimer;
 class QWidget;
 class ReceiveMonitor;
 class SerialPortObject;
@@ -18,9 +20,11 @@ class WindowCommandUi;
 
 class BusConnection {
 public:
-    // The QObjects made here are children of window; statusLine shows the port's state.
+    // The QObjects made here are children of window; portTexts (outliving
+    // them) name the port to open, statusLine shows the port's state.
     BusConnection(QWidget& window, const WindowControls& controls, DeviceButtons& deviceButtons,
-                  QTimer& burstTimer, std::function<void(const QString&)> statusLine);
+                  const panel::PortTexts& portTexts,
+                  std::function<void(const QString&)> statusLine);
     ~BusConnection();
     BusConnection(const BusConnection&) = delete;
     BusConnection& operator=(const BusConnection&) = delete;
@@ -28,12 +32,14 @@ public:
     SerialPortObject& port() { return *port_; }
     FrameSender& frameSender() { return *sender_; }
     CommandRunner& runner() { return *runner_; }
+    BurstMonitor& burstMonitor() { return *bursts_; }
     ReceiveMonitor& receiveMonitor() { return *monitor_; }
     PortLink& portLink() { return *portLink_; }
 
 private:
     SerialPortObject* port_;
     FrameSender* sender_;
+    BurstMonitor* bursts_;
     ReceiveMonitor* monitor_;
     std::unique_ptr<WindowCommandUi> ui_;
     CommandRunner* runner_;

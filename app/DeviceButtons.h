@@ -1,7 +1,8 @@
 #pragma once
 // The eleven buttons whose commands need an open serial port. They are
-// switched together: disabled at start-up and when the port fails to open,
-// enabled when it opens, and held disabled while the learning table is written.
+// switched together: disabled at start-up and whenever the port is not open,
+// enabled when it opens, and held disabled while any command runs (see
+// ControlState).
 
 #include <array>
 #include <cstddef>

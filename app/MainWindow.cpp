@@ -9,17 +9,19 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
-#include <QTimer>
 
+#include "BurstMonitor.h"
 #include "BusConnection.h"
+#include "BusScanCommand.h"
 #include "CommandRunner.h"
-#include "ConfigBinding.h"
 #include "ConfigSteps.h"
 #include "ControlState.h"
 #include "DeviceButtons.h"
 #include "HelpText.h"
 #include "LearningTable.h"
+#include "PanelBinding.h"
 #include "PanelEraser.h"
 #include "PanelWriter.h"
 #include "PortLink.h"
@@ -28,6 +30,7 @@
 #include "ScanPage.h"
 #include "SerialPortObject.h"
 #include "WindowBuilder.h"
+#include "WindowConfigUi.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
@@ -58,21 +61,20 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
 
     controls_.helpPage->setPlainText(HelpText::forDisplay());
 
-    // The burst timer of the receive monitor: stopped until the first byte.
-    auto* burstTimer = new QTimer(this);
-    burstTimer->setObjectName(QStringLiteral("时钟1"));
-    burstTimer->setTimerType(Qt::PreciseTimer);
-
     learningTable_ = std::make_unique<LearningTable>(controls_.tabs->widget(kLearningPage),
-                                                     *controls_.pagePlacement);
+                                                     *controls_.pagePlacement, config_.rows);
+    PanelBinding::bindPortTexts(*controls_.portNumber, *controls_.baudRate, config_.port);
+    PanelBinding::bindSettings(controls_.settingsLists, config_.settings);
     deviceButtons_ = std::make_unique<DeviceButtons>(controls_.deviceButtons);
-    configSteps_ = ConfigBinding::makeConfigSteps(values_, *this, *learningTable_,
-                                                  *controls_.portNumber, *controls_.baudRate);
-    bus_ = std::make_unique<BusConnection>(*this, controls_, *deviceButtons_, *burstTimer,
+    configUi_ = std::make_unique<WindowConfigUi>(*this);
+    configSteps_ = std::make_unique<ConfigSteps>(
+        values_.baseTitle, values_.currentConfigPath, *configUi_, [this] { return config_; },
+        [this](const panel::PanelConfig& loaded) { showFileValues(loaded); });
+    bus_ = std::make_unique<BusConnection>(*this, controls_, *deviceButtons_, config_.port,
                                            [this](const QString& text) { setStatusText(text); });
     controlState_ = new ControlState(controls_, *deviceButtons_, *learningTable_, bus_->port(), this);
-    new ScanPage({controls_.tabs, controls_.settingsLists.address, controls_.openButton, this},
-                 bus_->runner(), bus_->receiveMonitor(), bus_->port(), this);
+    scanPage_ = new ScanPage(controls_.scan, controls_.settingsLists.address, this, bus_->runner(),
+                             bus_->burstMonitor(), bus_->port(), this);
     wireSignals();
 }
 
@@ -92,8 +94,7 @@ void MainWindow::buildStatusBar() {
 void MainWindow::wireSignals() {
     const WindowControls& c = controls_;
     BusConnection& bus = *bus_;
-    bus.receiveMonitor().listenTo(bus.port());
-    connect(c.openButton, &QPushButton::clicked, &bus.portLink(), &PortLink::startPort);
+    wirePort();
     connect(c.clearButton, &QPushButton::clicked, &bus.receiveMonitor(),
             &ReceiveMonitor::clearReceiveBox);
     connect(c.alwaysOnTop, &QCheckBox::clicked, this, &MainWindow::toggleAlwaysOnTop);
@@ -102,17 +103,61 @@ void MainWindow::wireSignals() {
 
     for (std::size_t i = 0; i < kPanelSettingCount; ++i) {
         const auto setting = static_cast<PanelSetting>(i);
-        connect(c.settingButtons[i], &QPushButton::clicked, this, [this, setting] {
-            runCommand(panelSettingCommand(setting, controls_.settingsLists));
-        });
+        connect(c.settingButtons[i], &QPushButton::clicked, this,
+                [this, setting] { runCommand(panelSettingCommand(setting, config_.settings)); });
     }
     // The write checks and sends the rows as they are at the click.
     connect(c.writeButton, &QPushButton::clicked, this,
-            [this] { runCommand(PanelWriter::writeLearningTable(learningTable_->snapshot())); });
+            [this] { runCommand(PanelWriter::writeLearningTable(config_.rows)); });
     connect(c.eraseButton, &QPushButton::clicked, this,
             [this] { runCommand(PanelEraser::erasePanel()); });
 
+    // The scan page hears of the runner first, then the window's controls.
+    wireScanPage();
     connect(&bus.runner(), &CommandRunner::busyChanged, this, &MainWindow::commandRunning);
+}
+
+// The port: 按钮1 opens or closes it, and what it announces is shown; the
+// burst monitor takes its reads, and the receive monitor shows the bursts.
+void MainWindow::wirePort() {
+    BusConnection& bus = *bus_;
+    SerialPortObject& port = bus.port();
+    PortLink& link = bus.portLink();
+    connect(controls_.openButton, &QPushButton::clicked, &link, &PortLink::startPort);
+    connect(&port, &SerialPortObject::opened, &link, &PortLink::showOpen);
+    connect(&port, &SerialPortObject::closed, &link, &PortLink::showClosed);
+    connect(&port, &SerialPortObject::portLost, &link, &PortLink::showClosed);
+    bus.burstMonitor().listenTo(port);
+    connect(&bus.burstMonitor(), &BurstMonitor::bytesReceived, &bus.receiveMonitor(),
+            &ReceiveMonitor::showBytes);
+    connect(&bus.burstMonitor(), &BurstMonitor::burstClosed, &bus.receiveMonitor(),
+            &ReceiveMonitor::showBurstEnd);
+}
+
+void MainWindow::wireScanPage() {
+    const ScanPageControls& c = controls_.scan;
+    ScanPage* page = scanPage_;
+    CommandRunner& runner = bus_->runner();
+    SerialPortObject& port = bus_->port();
+    connect(c.start, &QPushButton::clicked, page, &ScanPage::startScan);
+    connect(c.stop, &QPushButton::clicked, page, &ScanPage::requestStop);
+    connect(c.exportButton, &QPushButton::clicked, page, &ScanPage::exportTable);
+    connect(c.table, &QTableWidget::currentCellChanged, page,
+            [page](int row) { page->rowPicked(row); });
+    connect(&page->busScan(), &scan::BusScanCommand::started, page, &ScanPage::scanStarted);
+    connect(&page->busScan(), &scan::BusScanCommand::addressDone, page, &ScanPage::addressDone);
+    connect(&runner, &CommandRunner::busyChanged, page, &ScanPage::updateControls);
+    connect(&runner, &CommandRunner::finished, page, &ScanPage::scanEnded);
+    for (auto portChanged :
+         {&SerialPortObject::opened, &SerialPortObject::closed, &SerialPortObject::portLost}) {
+        connect(&port, portChanged, page, &ScanPage::updateControls);
+    }
+}
+
+void MainWindow::showFileValues(const panel::PanelConfig& loaded) {
+    learningTable_->show(panel::selectableRows(loaded.rows));
+    PanelBinding::showPortTexts(*controls_.portNumber, *controls_.baudRate, config_.port,
+                                loaded.port);
 }
 
 void MainWindow::runCommand(command::Command command) { bus_->runner().start(std::move(command)); }

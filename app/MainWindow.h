@@ -1,11 +1,14 @@
 #pragma once
-// The tool's one window. It builds its controls from the layout table, runs
-// the start-up and shut-down sequences, and wires the controls' signals to the
-// small objects that do the work, all in one place.
+// The tool's one window. It holds the panel's configuration as a value and
+// builds its controls from the layout table as views of it, runs the
+// start-up and shut-down sequences, and wires the signals of the controls,
+// the port and the commands to the small objects that do the work; the
+// wiring is all in wireSignals.
 
 #include <QMainWindow>
 #include <memory>
 
+#include "PanelConfig.h"
 #include "WindowControls.h"
 
 class BusConnection;
@@ -15,6 +18,8 @@ class DeviceButtons;
 class LearningTable;
 class QCloseEvent;
 class QLabel;
+class ScanPage;
+class WindowConfigUi;
 struct ProgramValues;
 
 class MainWindow : public QMainWindow {
@@ -43,11 +48,14 @@ public:
     void setStatusText(const QString& text);
 
     ProgramValues& values() { return values_; }
+    // The panel as the window shows it: rows, port texts and settings.
+    const panel::PanelConfig& panelConfig() const { return config_; }
     const WindowControls& controls() const { return controls_; }
     DeviceButtons& deviceButtons() { return *deviceButtons_; }
     LearningTable& learningTable() { return *learningTable_; }
     ConfigSteps& configSteps() { return *configSteps_; }
-    // The port, the frame sender, the command runner and the receive monitor.
+    WindowConfigUi& configUi() { return *configUi_; }
+    // The port, the frame sender, the command runner, the burst and receive monitors.
     BusConnection& busConnection() { return *bus_; }
 
 protected:
@@ -56,19 +64,26 @@ protected:
 private:
     void buildStatusBar();
     void wireSignals();
+    void wirePort();
+    void wireScanPage();
+    // A configuration read from a file: its rows and port texts.
+    void showFileValues(const panel::PanelConfig& loaded);
     void runCommand(command::Command command);
     void toggleAlwaysOnTop();
     void shutDownSequence();
     void commandRunning(bool running);
 
     ProgramValues& values_;
+    panel::PanelConfig config_;
     WindowControls controls_;
     QLabel* statusLine_ = nullptr;
     std::unique_ptr<DeviceButtons> deviceButtons_;
     std::unique_ptr<LearningTable> learningTable_;
+    std::unique_ptr<WindowConfigUi> configUi_;
     std::unique_ptr<ConfigSteps> configSteps_;
     std::unique_ptr<BusConnection> bus_;
     ControlState* controlState_ = nullptr;
+    ScanPage* scanPage_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.

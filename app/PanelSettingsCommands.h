@@ -1,18 +1,15 @@
 #pragma once
 // The nine panel set-up commands of the configuration group, as steps: ask,
 // pause where the command must, send one frame of the catalogue built from
-// the settings list beside the button. Replies are the receive monitor's
-// business; the commands never wait for one. A frame that does not go out is
-// reported in the receive box.
-
-#include <QPointer>
+// the panel's setting that the list beside the button shows. Replies are the
+// receive monitor's business; the commands never wait for one. A frame that
+// does not go out is reported in the receive box.
 
 #include <array>
 #include <cstddef>
 
 #include "Command.h"
-
-class QComboBox;
+#include "PanelConfig.h"
 
 enum class PanelSetting {
     SetMode,
@@ -31,17 +28,7 @@ inline constexpr std::size_t kPanelSettingCount = 9;
 inline constexpr std::array<const char*, kPanelSettingCount> kPanelSettingButtonNames{
     "按钮005", "按钮006", "按钮007", "按钮008", "按钮009", "按钮010", "按钮011", "按钮012", "按钮013"};
 
-// The six settings lists the commands read.
-struct PanelSettingsLists {
-    QPointer<QComboBox> keyMode;       // the six key modes
-    QPointer<QComboBox> address;       // "00" .. "FE"
-    QPointer<QComboBox> baudRate;      // 9600, 19200, 38400, 115200
-    QPointer<QComboBox> doubleClick;   // "00" .. "FE"
-    QPointer<QComboBox> dataInterval;  // "00" .. "FE"
-    QPointer<QComboBox> keyCount;      // two, three, four keys
-};
-
-// The command behind the setting's button, with its frame chosen from the
-// lists as they are now (they cannot change while a command runs). A list
-// without a selection sends nothing: the command then only asks and pauses.
-command::Command panelSettingCommand(PanelSetting setting, const PanelSettingsLists& lists);
+// The command behind the setting's button, with its frame built from the
+// settings as they are at the click. A setting that is not planned (a list
+// without a selection) sends nothing: the command then only asks and pauses.
+command::Command panelSettingCommand(PanelSetting setting, const panel::PanelSettings& settings);

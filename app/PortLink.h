@@ -1,10 +1,11 @@
 #pragma once
 // The click handler of the port button (按钮1): while the port is closed it
-// opens 端口1 with the port number and baud rate typed into the window, while
+// opens 端口1 with the port number and baud rate of the panel's port texts
+// (typed into 编辑框1 and 编辑框2), while
 // it is open it closes it. The status line, the button's caption and the
-// device buttons show whether the port is open, and a failed opening says
-// why in the status line. A port that fails while open (an adapter pulled
-// out) is shown closed, once.
+// device buttons show whether the port is open, as the port announces it,
+// and a failed opening says why in the status line. A port that fails while
+// open (an adapter pulled out) is shown closed, once.
 
 #include <QObject>
 #include <QPointer>
@@ -12,36 +13,35 @@
 
 #include <functional>
 
+#include "PanelConfig.h"
+
 class DeviceButtons;
-class QLineEdit;
 class QPushButton;
 class SerialPortObject;
 
 class PortLink : public QObject {
     Q_OBJECT
 public:
-    struct Controls {
-        QLineEdit* portNumberBox;
-        QLineEdit* baudRateBox;
-        QPushButton* startButton;
-    };
     using StatusLine = std::function<void(const QString&)>;
 
-    PortLink(SerialPortObject& port, const Controls& controls, DeviceButtons& deviceButtons,
-             StatusLine showStatus, QObject* parent = nullptr);
+    // texts outlives the link.
+    PortLink(SerialPortObject& port, const panel::PortTexts& texts, QPushButton* startButton,
+             DeviceButtons& deviceButtons, StatusLine showStatus, QObject* parent = nullptr);
 
-    // An open port is closed. Otherwise reads both boxes (an empty or zero
+    // An open port is closed. Otherwise reads both texts (an empty or zero
     // rate is 9600), then starts the port, and once more if the first start
     // failed.
     void startPort();
+    // The port's opened: the status line tells what it was opened with.
+    void showOpen();
+    // The port's closed and portLost.
+    void showClosed();
 
 private:
-    void showOpen();
-    void showClosed(const QString& status);
+    void showClosedWith(const QString& status);
 
     QPointer<SerialPortObject> port_;
-    QPointer<QLineEdit> portNumberBox_;
-    QPointer<QLineEdit> baudRateBox_;
+    const panel::PortTexts& texts_;
     QPointer<QPushButton> startButton_;
     DeviceButtons& deviceButtons_;
     StatusLine showStatus_;

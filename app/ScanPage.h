@@ -4,7 +4,8 @@
 // (进度条2), the elapsed time (透明标签5), a line on how the scan ended
 // (透明标签6) and the table of the addresses that answered (表格1). The scan
 // runs as a command of the window's runner; picking a found panel's row sets
-// 组合框2 to its address.
+// 组合框2 to its address. The controls come from the layout table and the
+// window wires their signals to the behaviour here.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -15,17 +16,13 @@
 
 #include "BusScan.h"
 #include "Command.h"
+#include "WindowControls.h"
 
+class BurstMonitor;
 class CommandRunner;
 class QComboBox;
 class QFileDialog;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
 class QWidget;
-class ReceiveMonitor;
 class SerialPortObject;
 
 namespace scan {
@@ -35,46 +32,36 @@ class BusScanCommand;
 class ScanPage : public QObject {
     Q_OBJECT
 public:
-    struct Window {
-        QTabWidget* tabs;         // 选择夹1: the page is its third
-        QComboBox* addressList;   // 组合框2
-        QPushButton* portButton;  // 按钮1: the port may have opened or closed
-        QWidget* dialogParent;
-    };
+    // addressList is 组合框2; export boxes are modal to dialogParent.
+    ScanPage(const ScanPageControls& controls, QComboBox* addressList, QWidget* dialogParent,
+             CommandRunner& runner, BurstMonitor& monitor, SerialPortObject& port,
+             QObject* parent = nullptr);
 
-    ScanPage(const Window& window, CommandRunner& runner, ReceiveMonitor& monitor,
-             SerialPortObject& port, QObject* parent = nullptr);
+    scan::BusScanCommand& busScan() { return *scan_; }
 
-    static constexpr int kPageIndex = 2;
-
-private:
-    void buildPage(QTabWidget& tabs);
+    // 开始扫描, 停止, 导出 and a pick in the table.
     void startScan();
+    void requestStop();
+    void exportTable();
+    void rowPicked(int row);
+    // The scan command's started and addressDone, the runner's finished.
     void scanStarted(int total);
     void addressDone(const protocol::BusScan::AddressResult& result, int done, int total);
     void scanEnded(command::Outcome outcome);
-    void addRow(const protocol::BusScan::AddressResult& result);
-    void rowPicked(int row);
-    void exportTable();
-    void showElapsed();
+    // Whenever the runner or the port changes state.
     void updateControls();
+
+private:
+    void addRow(const protocol::BusScan::AddressResult& result);
+    void showElapsed();
     std::vector<protocol::BusScan::AddressResult> answeredResults() const;
 
+    ScanPageControls c_;
     CommandRunner& runner_;
     SerialPortObject& port_;
     scan::BusScanCommand* scan_;
     QPointer<QComboBox> addressList_;
     QWidget* dialogParent_;
-
-    QComboBox* fromList_ = nullptr;
-    QComboBox* toList_ = nullptr;
-    QPushButton* startButton_ = nullptr;
-    QPushButton* stopButton_ = nullptr;
-    QPushButton* exportButton_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QLabel* elapsedLabel_ = nullptr;
-    QLabel* endLabel_ = nullptr;
-    QTableWidget* table_ = nullptr;
     QFileDialog* exportDialog_ = nullptr;
 
     QElapsedTimer elapsed_;

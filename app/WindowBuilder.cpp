@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 
 #include <map>
@@ -80,6 +82,7 @@ QWidget* createGroupBox(const ControlRow& row, QWidget* parent) {
 QWidget* createLabel(const ControlRow& row, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(row.text), parent);
     label->setAutoFillBackground(false);
+    if (row.options & WrapText) label->setWordWrap(true);
     return label;
 }
 
@@ -156,6 +159,19 @@ QWidget* createProgressBar(const ControlRow&, QWidget* parent) {
     return bar;
 }
 
+QWidget* createTable(const ControlRow& row, QWidget* parent) {
+    auto* table = new QTableWidget(0, static_cast<int>(row.items.size()), parent);
+    table->setHorizontalHeaderLabels(row.items);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setVisible(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSortingEnabled(true);
+    table->sortByColumn(0, Qt::AscendingOrder);
+    return table;
+}
+
 QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
     switch (row.kind) {
         case ControlKind::GroupBox:
@@ -178,6 +194,8 @@ QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
             return createTabControl(row, parent, lists);
         case ControlKind::ProgressBar:
             return createProgressBar(row, parent);
+        case ControlKind::Table:
+            return createTable(row, parent);
     }
     return nullptr;
 }
@@ -216,6 +234,11 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
     c.tabs = take<QTabWidget>(made, "选择夹1");
     c.progressBar = take<QProgressBar>(made, "进度条1");
     c.helpPage = take<QTextEdit>(made, "超级编辑框1");
+    c.scan = {take<QComboBox>(made, "组合框149"), take<QComboBox>(made, "组合框150"),
+              take<QPushButton>(made, "按钮014"), take<QPushButton>(made, "按钮015"),
+              take<QPushButton>(made, "按钮016"), take<QProgressBar>(made, "进度条2"),
+              take<QLabel>(made, "透明标签5"),    take<QLabel>(made, "透明标签6"),
+              take<QTableWidget>(made, "表格1")};
     return c;
 }
 
@@ -240,7 +263,7 @@ WindowControls buildControls(QWidget* clientArea, const std::vector<ControlRow>&
         QWidget* control = createControl(row, parent, lists);
         control->setObjectName(QString::fromUtf8(row.name));
         made.emplace(control->objectName(), control);
-        if (parent != containerWidget) {
+        if (parent != containerWidget && !(row.options & PagePlace)) {
             if (!placement || placement->parent() != tabs)
                 qFatal("%s: tab control unknown", row.name);
             placement->place(control, row.place);

@@ -3,12 +3,17 @@
 // window's parts reach their controls through this struct; the objectNames
 // (按钮1, 编辑框4, ...) stay for tests and tools.
 
+#include <QPointer>
+
 #include <array>
 
 #include "DeviceButtons.h"
 #include "PanelSettingsCommands.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTableWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -16,6 +21,30 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class TabPagePlacement;
+
+// The six settings lists: views of the panel's settings.
+struct PanelSettingsLists {
+    QPointer<QComboBox> keyMode;       // 组合框1: the six key modes
+    QPointer<QComboBox> address;       // 组合框2: "00" .. "FE"
+    QPointer<QComboBox> baudRate;      // 组合框3: 9600, 19200, 38400, 115200
+    QPointer<QComboBox> doubleClick;   // 组合框4: "00" .. "FE"
+    QPointer<QComboBox> dataInterval;  // 组合框5: "00" .. "FE"
+    QPointer<QComboBox> keyCount;      // 组合框6: two, three, four keys
+};
+
+// The page 总线扫描: the address range, its three buttons, its own progress
+// bar, the elapsed time, how the scan ended and the addresses that answered.
+struct ScanPageControls {
+    QComboBox* from = nullptr;            // 组合框149
+    QComboBox* to = nullptr;              // 组合框150
+    QPushButton* start = nullptr;         // 按钮014, 开始扫描
+    QPushButton* stop = nullptr;          // 按钮015, 停止
+    QPushButton* exportButton = nullptr;  // 按钮016, 导出
+    QProgressBar* progress = nullptr;     // 进度条2
+    QLabel* elapsed = nullptr;            // 透明标签5
+    QLabel* end = nullptr;                // 透明标签6
+    QTableWidget* table = nullptr;        // 表格1
+};
 
 struct WindowControls {
     QLineEdit* portNumber = nullptr;    // 编辑框1
@@ -41,4 +70,5 @@ struct WindowControls {
     QTextEdit* helpPage = nullptr;        // 超级编辑框1
     // Puts later controls (the learning rows) onto a page at tab-control places.
     TabPagePlacement* pagePlacement = nullptr;
+    ScanPageControls scan;
 };

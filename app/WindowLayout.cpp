@@ -11,6 +11,13 @@ QStringList hexByteItems() {
     return items;
 }
 
+// "01" .. "FE": the addresses a bus scan can ask.
+QStringList scanAddressItems() {
+    QStringList items = hexByteItems();
+    items.removeFirst();
+    return items;
+}
+
 std::vector<ControlRow> buildTable() {
     using K = ControlKind;
     const QStringList none;
@@ -19,8 +26,9 @@ std::vector<ControlRow> buildTable() {
                                "固定AB码",  "Modbus模式", "单双击模式"};
     const QStringList keyCounts{"设为二键", "设为三键", "设为四键"};
     const QStringList baudRates{"9600", "19200", "38400", "115200"};
-    // The third page is the bus scan's (ScanPage fills it).
     const QStringList pages{"按键学习区", "使用说明", "总线扫描"};
+    const QStringList scanAddresses = scanAddressItems();
+    const QStringList scanColumns{"地址", "按键模式", "结果"};
 
     // clang-format off
     return {
@@ -67,6 +75,19 @@ std::vector<ControlRow> buildTable() {
         {"按钮001", K::Button, "选择夹1", 0, {555, 422, 100, 35}, "写入面板", none, -1, NoOption},
 
         {"超级编辑框1", K::RichTextBox, "选择夹1", 1, {4, 24, 736, 408}, "", none, -1, NoOption},
+
+        // The bus scan's page.
+        {"透明标签3", K::Label, "选择夹1", 2, {16, 16, 60, 16}, "起始地址：", none, -1, PagePlace},
+        {"组合框149", K::DropDownList, "选择夹1", 2, {80, 14, 60, 20}, "", scanAddresses, 0, PagePlace},
+        {"透明标签4", K::Label, "选择夹1", 2, {156, 16, 60, 16}, "结束地址：", none, -1, PagePlace},
+        {"组合框150", K::DropDownList, "选择夹1", 2, {220, 14, 60, 20}, "", scanAddresses, 253, PagePlace},
+        {"按钮014", K::Button, "选择夹1", 2, {300, 8, 80, 30}, "开始扫描", none, -1, PagePlace},
+        {"按钮015", K::Button, "选择夹1", 2, {390, 8, 80, 30}, "停止", none, -1, PagePlace},
+        {"按钮016", K::Button, "选择夹1", 2, {480, 8, 80, 30}, "导出", none, -1, PagePlace},
+        {"透明标签5", K::Label, "选择夹1", 2, {580, 16, 160, 16}, "", none, -1, PagePlace},
+        {"透明标签6", K::Label, "选择夹1", 2, {596, 68, 440, 40}, "", none, -1, PagePlace | WrapText},
+        {"进度条2", K::ProgressBar, "选择夹1", 2, {16, 48, 1020, 10}, "", none, -1, PagePlace},
+        {"表格1", K::Table, "选择夹1", 2, {16, 68, 560, 360}, "", scanColumns, -1, PagePlace},
     };
     // clang-format on
 }

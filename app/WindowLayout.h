@@ -18,6 +18,7 @@ enum class ControlKind {
     DropDownList,  // pick an item, no typing
     TabControl,
     ProgressBar,
+    Table,  // read-only rows picked whole, sorted by the first column; items are the headings
 };
 
 enum ControlOption : unsigned {
@@ -25,6 +26,10 @@ enum ControlOption : unsigned {
     CentredText = 1u << 0,
     Hidden = 1u << 1,
     RedCaption = 1u << 2,
+    // A tab page control placed relative to its page, below the row of tab
+    // captions, rather than to the tab control.
+    PagePlace = 1u << 3,
+    WrapText = 1u << 4,  // a label breaks its text into lines
 };
 
 struct ControlRow {
@@ -32,7 +37,8 @@ struct ControlRow {
     ControlKind kind;
     const char* container;  // "" for the client area, else a group box or the tab control
     int page;               // tab page index for a control on a tab page, else -1
-    QRect place;            // relative to the container (to the tab control for page controls)
+    QRect place;            // relative to the container (to the tab control for page controls
+                            // but PagePlace ones)
     const char* text;       // caption or initial text; "\n" breaks a caption into two lines
     QStringList items;      // list items, or the tab control's page captions
     int selected;           // item selected at creation, -1 for none

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
-#include <cstring>
 
+#include "CommandLine.h"
 #include "GbkCodec.h"
 #include "MainWindow.h"
 #include "ProgramValues.h"
@@ -11,14 +11,42 @@
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
-// The tool's arguments of its own, --version and --scan, are answered before
-// Qt needs a display; Qt's own options still apply.
-int main(int argc, char* argv[]) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("panel-config %s\n", PANEL_CONFIG_VERSION);
-        return 0;
+namespace {
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// Every mode but the window, answered before Qt needs a display.
+int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv) {
+    if (!request.error.isEmpty()) {
+        print(stderr,
+              QStringLiteral("panel-config: %1\n\n%2").arg(request.error, CommandLine::usage()));
+        return CommandLine::kBadCommandLine;
     }
-    if (ScanCommandLine::wantsScan(argc, argv)) return ScanCommandLine::run(argc, argv);
+    switch (request.mode) {
+        case CommandLine::Mode::Help:
+            print(stdout, CommandLine::usage());
+            return CommandLine::kDone;
+        case CommandLine::Mode::Version:
+            print(stdout, QStringLiteral("panel-config %1\n").arg(PANEL_CONFIG_VERSION));
+            return CommandLine::kDone;
+        case CommandLine::Mode::Scan:
+            return ScanCommandLine::run(argc, argv, request.scan);
+        case CommandLine::Mode::Window:
+            break;
+    }
+    return CommandLine::kDone;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const CommandLine::Request request = CommandLine::read(CommandLine::arguments(argc, argv));
+    if (request.mode != CommandLine::Mode::Window || !request.error.isEmpty())
+        return runWithoutWindow(request, argc, argv);
+    // Qt's options for the window are still in argv: QApplication takes them.
     QApplication application(argc, argv);
     installQtTranslation(application);
     if (!Gbk::isAvailable()) {

@@ -23,7 +23,7 @@ std::vector<ConfigEntry> buildEntries() {
     const std::string serial = Gbk::fromUtf8("串口配置");
     const std::string learning = Gbk::fromUtf8("学习区配置");
     std::vector<ConfigEntry> entries;
-    entries.reserve(2 + 3 * kConfigRowCount);
+    entries.reserve(2 + 3 * panel::kRowCount);
     entries.push_back({serial, Gbk::fromUtf8("端口号"), Field::PortText, 0});
     entries.push_back({serial, Gbk::fromUtf8("波特率"), Field::BaudText, 0});
     const struct {
@@ -33,7 +33,7 @@ std::vector<ConfigEntry> buildEntries() {
         {"数据", Field::Data}, {"按键框", Field::KeyIndex}, {"按键状态框", Field::ActionIndex}};
     for (const auto& group : groups) {
         const std::string prefix = Gbk::fromUtf8(group.prefix);
-        for (int row = 1; row <= kConfigRowCount; ++row) {
+        for (int row = 1; row <= panel::kRowCount; ++row) {
             entries.push_back({learning, prefix + twoDigits(row), group.field, row});
         }
     }
@@ -48,40 +48,48 @@ std::string readAll(QFile& file) {
     return bytes;
 }
 
-std::string entryText(const ConfigEntry& entry, const ConfigValues& values) {
+panel::LearningRow& rowOf(const ConfigEntry& entry, panel::PanelConfig& values) {
+    return values.rows[static_cast<std::size_t>(entry.row - 1)];
+}
+
+const panel::LearningRow& rowOf(const ConfigEntry& entry, const panel::PanelConfig& values) {
+    return values.rows[static_cast<std::size_t>(entry.row - 1)];
+}
+
+std::string entryText(const ConfigEntry& entry, const panel::PanelConfig& values) {
     using Field = ConfigEntry::Field;
     switch (entry.field) {
         case Field::PortText:
-            return values.portText;
+            return values.port.portNumber;
         case Field::BaudText:
-            return values.baudText;
+            return values.port.baudRate;
         case Field::Data:
-            return values.rows[entry.row - 1].data;
+            return rowOf(entry, values).data;
         case Field::KeyIndex:
-            return std::to_string(values.rows[entry.row - 1].keyIndex);
+            return std::to_string(rowOf(entry, values).keyIndex);
         case Field::ActionIndex:
-            return std::to_string(values.rows[entry.row - 1].actionIndex);
+            return std::to_string(rowOf(entry, values).actionIndex);
     }
     return {};
 }
 
-void setEntry(const ConfigEntry& entry, std::string text, ConfigValues& values) {
+void setEntry(const ConfigEntry& entry, std::string text, panel::PanelConfig& values) {
     using Field = ConfigEntry::Field;
     switch (entry.field) {
         case Field::PortText:
-            values.portText = std::move(text);
+            values.port.portNumber = std::move(text);
             break;
         case Field::BaudText:
-            values.baudText = std::move(text);
+            values.port.baudRate = std::move(text);
             break;
         case Field::Data:
-            values.rows[entry.row - 1].data = std::move(text);
+            rowOf(entry, values).data = std::move(text);
             break;
         case Field::KeyIndex:
-            values.rows[entry.row - 1].keyIndex = protocol::textToInteger(text);
+            rowOf(entry, values).keyIndex = protocol::textToInteger(text);
             break;
         case Field::ActionIndex:
-            values.rows[entry.row - 1].actionIndex = protocol::textToInteger(text);
+            rowOf(entry, values).actionIndex = protocol::textToInteger(text);
             break;
     }
 }
@@ -126,19 +134,19 @@ ConfigFault configFault(const QString& path) {
     return file.open(QIODevice::ReadWrite) ? ConfigFault::None : ConfigFault::NoAccess;
 }
 
-ConfigValues readConfig(const QString& path) {
+panel::PanelConfig readConfig(const QString& path) {
     std::string bytes;
     QFile file(path);
     if (canHoldConfig(path) && file.open(QIODevice::ReadOnly)) bytes = readAll(file);
     const IniDocument document(std::move(bytes));
-    ConfigValues values;
+    panel::PanelConfig values;
     for (const ConfigEntry& entry : configEntries()) {
         setEntry(entry, document.value(entry.section, entry.key), values);
     }
     return values;
 }
 
-bool writeConfig(const QString& path, const ConfigValues& values) {
+bool writeConfig(const QString& path, const panel::PanelConfig& values) {
     // A file that cannot be read must not be replaced, or its other sections
     // would be lost, and a read-only file stays read-only even though its
     // folder would let a rename replace it.

@@ -1,24 +1,14 @@
 #pragma once
-// The configuration file: the two port texts and the 48 learning rows as 146
-// keys of an INI-form GBK file. Plain values in and out; the window decides
-// how a read index becomes a selection.
+// The configuration file: a panel's two port texts and 48 learning rows as
+// 146 keys of an INI-form GBK file. A panel's configuration in and out; the
+// settings are not in the file, and the window decides how a read index
+// becomes a selection.
 
 #include <QString>
-#include <array>
 #include <string>
 #include <vector>
 
-inline constexpr int kConfigRowCount = 48;
-
-struct ConfigValues {
-    std::string portText, baudText;  // GBK
-    struct Row {
-        std::string data;  // GBK
-        int keyIndex = -1;
-        int actionIndex = -1;
-    };
-    std::array<Row, kConfigRowCount> rows;
-};
+#include "PanelConfig.h"
 
 // One key of the file, in the order in which the file holds it.
 struct ConfigEntry {
@@ -51,12 +41,14 @@ ConfigFault configFault(const QString& path);
 
 // Every key's value; a missing or unreadable file, section or key reads as the
 // empty text, which gives empty texts and indexes of 0. Indexes are the raw
-// integers of their texts (any range). Never creates or changes the file.
-ConfigValues readConfig(const QString& path);
+// integers of their texts (any range); no setting is planned. Never creates
+// or changes the file.
+panel::PanelConfig readConfig(const QString& path);
 
 // Updates the 146 keys of the file, keeping every other line, and replaces the
 // file in one step (a new file written beside it, then renamed). A missing
 // file is created, a missing folder is not. Returns false, with the file as it
 // was, when configFault() names a fault or the new file cannot be put in its
 // place. The new file keeps the old one's mode.
-bool writeConfig(const QString& path, const ConfigValues& values);
+// The settings are not written.
+bool writeConfig(const QString& path, const panel::PanelConfig& values);

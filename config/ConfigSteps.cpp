@@ -1,12 +1,9 @@
 #include "ConfigSteps.h"
 
 #include <QFile>
-#include <QMessageBox>
-#include <QWidget>
 #include <QtGlobal>
 #include <utility>
 
-#include "ConfigFileDialog.h"
 #include "DataFolder.h"
 
 namespace {
@@ -33,18 +30,17 @@ QString faultText(ConfigFault fault) {
 
 }  // namespace
 
-ConfigSteps::ConfigSteps(const QString& baseTitle, QString& currentConfigPath, QWidget& window,
+ConfigSteps::ConfigSteps(const QString& baseTitle, QString& currentConfigPath, ConfigUi& ui,
                          Collect collect, Apply apply)
     : baseTitle_(baseTitle),
       currentConfigPath_(currentConfigPath),
-      window_(window),
+      ui_(ui),
       collect_(std::move(collect)),
-      apply_(std::move(apply)),
-      dialog_(new ConfigFileDialog(&window)) {}
+      apply_(std::move(apply)) {}
 
 void ConfigSteps::autoloadConfig() {
     // Only a window that still shows its bare title loads the autosave file.
-    if (window_.windowTitle() != baseTitle_) return;
+    if (ui_.caption() != baseTitle_) return;
     currentConfigPath_ = DataFolder::autosavePath();
     loadConfig();
     updateCaption();
@@ -56,13 +52,13 @@ void ConfigSteps::autoloadConfig() {
 }
 
 void ConfigSteps::openConfig() {
-    const QString chosen = dialog_->chooseFileToOpen();
+    const QString chosen = ui_.chooseFileToOpen();
     if (chosen.isEmpty()) return;
     // A file that exists but cannot be read would otherwise empty the whole
     // window and be named in the caption as if it had been loaded.
     QFile probe(chosen);
     if (!canHoldConfig(chosen) || !probe.open(QIODevice::ReadOnly)) {
-        tell(QStringLiteral("无法打开配置文件：%1").arg(chosen));
+        ui_.tell(QStringLiteral("无法打开配置文件：%1").arg(chosen));
         return;
     }
     probe.close();
@@ -72,13 +68,13 @@ void ConfigSteps::openConfig() {
 }
 
 void ConfigSteps::saveConfigAs() {
-    const QString chosen = dialog_->chooseFileToSave();
+    const QString chosen = ui_.chooseFileToSave();
     if (chosen.isEmpty()) return;
     const QString previous = std::exchange(currentConfigPath_, chosen);
     if (!saveConfig()) {
         // The caption must not name a file that does not hold the window.
         currentConfigPath_ = previous;
-        tell(QStringLiteral("无法保存配置文件：%1").arg(chosen));
+        ui_.tell(QStringLiteral("无法保存配置文件：%1").arg(chosen));
         return;
     }
     updateCaption();
@@ -91,12 +87,11 @@ void ConfigSteps::autosaveConfig() {
     qWarning("The window could not be saved into %s", qUtf8Printable(autosave));
     // The window is still on screen while it closes: its settings go only
     // where the user says, never into a fallback file that no start reads.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("信息："),
-                    QStringLiteral("无法自动保存设置：%1（%2）。\n"
-                                   "点“确定”另存为其他文件，点“取消”放弃本次的设置。")
-                        .arg(autosave, faultText(configFault(autosave))),
-                    QMessageBox::Ok | QMessageBox::Cancel, &window_);
-    if (box.exec() == QMessageBox::Ok) saveConfigAs();
+    const bool saveElsewhere =
+        ui_.askOkCancel(QStringLiteral("无法自动保存设置：%1（%2）。\n"
+                                       "点“确定”另存为其他文件，点“取消”放弃本次的设置。")
+                            .arg(autosave, faultText(configFault(autosave))));
+    if (saveElsewhere) saveConfigAs();
 }
 
 void ConfigSteps::updateCaption() {
@@ -104,15 +99,9 @@ void ConfigSteps::updateCaption() {
     // doubled, it is shown once, so a path holding it is shown as it is.
     QString caption = baseTitle_ + currentConfigPath_;
     caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    window_.setWindowTitle(caption);
+    ui_.setCaption(caption);
 }
 
 void ConfigSteps::loadConfig() { apply_(readConfig(currentConfigPath_)); }
 
 bool ConfigSteps::saveConfig() { return writeConfig(currentConfigPath_, collect_()); }
-
-void ConfigSteps::tell(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("信息："), text, QMessageBox::Ok,
-                    &window_);
-    box.exec();
-}

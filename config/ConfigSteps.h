@@ -2,26 +2,25 @@
 // Which configuration file the window is read from and written to: the
 // autosave file at start and at exit, a file picked in the dialog by
 // "打开文件" or named by "另存文件", and the caption that names the file in use.
-// The window's controls are reached only through the two functions it gives:
-// collect (controls -> values) and apply (values -> controls).
+// The window's configuration is reached only through the two functions it
+// gives: collect (the panel's configuration as it stands) and apply (a
+// configuration read from a file); its dialog, boxes and caption through ui.
 
 #include <QString>
 #include <functional>
 
 #include "ConfigFile.h"
-
-class ConfigFileDialog;
-class QWidget;
+#include "ConfigUi.h"
 
 class ConfigSteps {
 public:
-    using Collect = std::function<ConfigValues()>;
-    using Apply = std::function<void(const ConfigValues&)>;
+    using Collect = std::function<panel::PanelConfig()>;
+    using Apply = std::function<void(const panel::PanelConfig&)>;
 
     // baseTitle and currentConfigPath are the program's values, which outlive
-    // the window; the window carries the caption and parents the dialog.
-    ConfigSteps(const QString& baseTitle, QString& currentConfigPath, QWidget& window,
-                Collect collect, Apply apply);
+    // the window; ui outlives the steps.
+    ConfigSteps(const QString& baseTitle, QString& currentConfigPath, ConfigUi& ui, Collect collect,
+                Apply apply);
 
     // At start: the autosave file becomes the file in use and is loaded.
     void autoloadConfig();
@@ -40,20 +39,16 @@ public:
     // The caption becomes baseTitle followed by the path of the file in use.
     void updateCaption();
 
-    ConfigFileDialog& fileDialog() { return *dialog_; }
-
 private:
     // Read the window from, and write it into, the file named by
     // currentConfigPath.
     void loadConfig();
     bool saveConfig();
-    void tell(const QString& text);
 
     const QString& baseTitle_;
     QString& currentConfigPath_;
-    QWidget& window_;
+    ConfigUi& ui_;
     Collect collect_;
     Apply apply_;
-    ConfigFileDialog* dialog_;  // a child of the window
     QString autosaveWarning_;
 };

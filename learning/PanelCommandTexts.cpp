@@ -11,12 +11,5 @@ std::string writeIncomplete() { return Gbk::fromUtf8("写入未完成：串口�
 std::string confirmErase() { return Gbk::fromUtf8("确认擦除"); }
 std::string eraseDone() { return Gbk::fromUtf8("完成擦除"); }
 std::string eraseIncomplete() { return Gbk::fromUtf8("擦除未完成：串口发送失败"); }
-std::string notHexPrefix() { return Gbk::fromUtf8("请检查输入的数据是否为十六进制\r\n"); }
-std::string tooLongPrefix() { return Gbk::fromUtf8("请检查数据长度\r\n"); }
-
-std::string noSelectionPrefix(int row) {
-    return Gbk::fromUtf8("第") + std::to_string(row) +
-           Gbk::fromUtf8("行未选择按键或动作，请检查\r\n");
-}
 
 }  // namespace PanelCommandTexts

@@ -7,6 +7,7 @@
 #include "WriteRules.h"
 
 using namespace command;
+namespace WriteRules = panel::WriteRules;
 using std::chrono::milliseconds;
 
 namespace {
@@ -25,16 +26,11 @@ QString text(const std::string& gbk) { return Gbk::toQString(gbk); }
 
 namespace PanelWriter {
 
-Command writeLearningTable(const LearningSnapshot& rows) {
+Command writeLearningTable(const panel::LearningRows& rows) {
     const QString name = QStringLiteral("写入面板");
     const QString caption = text(PanelCommandTexts::infoCaption());
-    // Only the first row that may not be written is named.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const LearningRowValues& row = rows[i];
-        if (const auto message = WriteRules::refusal(static_cast<int>(i) + 1, row.data,
-                                                     row.keyIndex, row.actionIndex)) {
-            return {name, {Inform{text(*message), caption, false}}, {}};
-        }
+    if (const auto message = WriteRules::firstRefusal(rows)) {
+        return {name, {Inform{text(*message), caption, false}}, {}};
     }
 
     // The begin frame is already out when the user cancels; the panel drops
@@ -43,10 +39,8 @@ Command writeLearningTable(const LearningSnapshot& rows) {
                   {Wait{kBeforeBegin}, Send{std::string(protocol::FrameCatalogue::WriteBeginFrame)},
                    Wait{kAfterBegin}, Ask{text(PanelCommandTexts::confirmWrite()), caption}},
                   {}};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        const LearningRowValues& row = rows[i];
-        if (auto frame = WriteRules::entryFrame(r, row.data, row.keyIndex, row.actionIndex)) {
+    for (int r = 1; r <= panel::kRowCount; ++r) {
+        if (auto frame = WriteRules::entryFrame(r, rows[static_cast<std::size_t>(r - 1)])) {
             write.steps.push_back(Send{std::move(*frame)});
             write.steps.push_back(Wait{kAfterEntry});
         }

@@ -16,7 +16,9 @@ struct PanelInfoReply {
 };
 
 // burstHexText is the concatenation of byteToHexCell of every byte of one
-// burst. A reply is exactly twelve characters with "77 88" at positions 4..8.
+// burst, "AA 77 88 MM ". A reply is exactly those twelve characters with
+// "77 88" from index 3 (the fourth to the eighth character); the address is
+// the two digits at index 0, the key-mode code the two at index 9.
 std::optional<PanelInfoReply> decodePanelInfoReply(std::string_view burstHexText);
 
 }  // namespace protocol

@@ -4,8 +4,8 @@
 
 #include <utility>
 
+#include "BurstMonitor.h"
 #include "FrameCatalogue.h"
-#include "ReceiveMonitor.h"
 #include "SerialPortObject.h"
 
 namespace scan {
@@ -20,7 +20,7 @@ namespace Frames = protocol::FrameCatalogue;
 // period; a bus that keeps babbling gets this many periods and no more.
 constexpr int kMaxWaitsForOpenBurst = 3;
 constexpr std::chrono::milliseconds kOpenBurstWait =
-    ReceiveMonitor::kBurstPeriod + std::chrono::milliseconds(1);
+    BurstMonitor::kBurstPeriod + std::chrono::milliseconds(1);
 
 std::string digits(int address) {
     return protocol::BusScan::addressText(static_cast<std::uint8_t>(address));
@@ -28,9 +28,9 @@ std::string digits(int address) {
 
 }  // namespace
 
-BusScanCommand::BusScanCommand(ReceiveMonitor& monitor, SerialPortObject& port, QObject* parent)
+BusScanCommand::BusScanCommand(BurstMonitor& monitor, SerialPortObject& port, QObject* parent)
     : QObject(parent) {
-    connect(&monitor, &ReceiveMonitor::burstClosed, this, &BusScanCommand::burstClosed);
+    connect(&monitor, &BurstMonitor::burstClosed, this, &BusScanCommand::burstClosed);
     connect(&port, &SerialPortObject::received, this, &BusScanCommand::received);
 }
 

@@ -20,7 +20,7 @@
 #include "BusScan.h"
 #include "Command.h"
 
-class ReceiveMonitor;
+class BurstMonitor;
 class SerialPortObject;
 
 namespace scan {
@@ -37,7 +37,7 @@ class BusScanCommand : public QObject {
 public:
     // Bursts come from the monitor; the port's reads tell whether a burst is
     // still open when the reply window ends.
-    BusScanCommand(ReceiveMonitor& monitor, SerialPortObject& port, QObject* parent = nullptr);
+    BusScanCommand(BurstMonitor& monitor, SerialPortObject& port, QObject* parent = nullptr);
 
     // A scan of the range (first <= last, both 01..FE); once it goes on the
     // bus it forgets the results of the one before.

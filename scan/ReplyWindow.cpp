@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ReceiveMonitor.h"
+#include "BurstSplitter.h"
 
 namespace scan {
 
@@ -23,7 +23,7 @@ microseconds wireTime(int bytes, int baudRate) {
 
 std::chrono::milliseconds replyWindow(int baudRate) {
     const microseconds burstCloses =
-        wireTime(kReadFrameBytes + 1, baudRate) + kAnswerDelay + ReceiveMonitor::kBurstPeriod;
+        wireTime(kReadFrameBytes + 1, baudRate) + kAnswerDelay + BurstSplitter::kBurstPeriod;
     const microseconds pastQuiet = std::max(burstCloses - kReadFrameQuiet, microseconds{0});
     return std::chrono::ceil<std::chrono::milliseconds>(pastQuiet + kWindowMargin);
 }

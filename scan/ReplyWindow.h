@@ -8,7 +8,7 @@
 // + the panel's wait before it answers: 3 ms of silence to see that the frame
 //   has ended, then 5 ms
 // + the answer's first byte on the wire
-// + the receive monitor's 11 ms from that first byte to the burst's close.
+// + the burst monitor's 11 ms from that first byte to the burst's close.
 // At 9600 bit/s that is 10.4 + 8 + 11 = 29.4 ms, 11.4 ms past the quiet time;
 // at 115200 bit/s 19.9 ms, 1.9 ms past it. A margin of 8 ms on top covers an
 // adapter's latency and a late timer. On the virtual bus, whose pty carries the

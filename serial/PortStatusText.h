@@ -3,11 +3,12 @@
 
 #include <QString>
 
-class SerialPortObject;
 struct PortOpenFailure;
+struct PortSettings;
 
-// "状态：串口号:3,波特率:9600,数据位:8,停止位:1,奇偶效验:假", read back from the port object.
-QString openStatusText(const SerialPortObject& port);
+// "状态：串口号:3,波特率:9600,数据位:8,停止位:1,奇偶效验:假": the settings an
+// open port reports; 奇偶效验 reads 真 for any parity but none.
+QString openStatusText(const PortSettings& settings);
 
 // "状态：串口未打开..."
 QString closedStatusText();

@@ -14,16 +14,20 @@
 
 namespace {
 
-// Line setting codes as the window gives them, in Qt's terms.
+// The line settings in Qt's terms, in the order of their enums.
 constexpr std::array<QSerialPort::StopBits, 3> kStopBits = {
-    QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};  // codes 1..3
+    QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
 constexpr std::array<QSerialPort::Parity, 5> kParity = {
     QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity, QSerialPort::MarkParity,
-    QSerialPort::SpaceParity};  // codes 0..4
+    QSerialPort::SpaceParity};
 
-bool isDataBitsCode(int bits) { return bits >= QSerialPort::Data5 && bits <= QSerialPort::Data8; }
+bool isDataBitsCount(int bits) { return bits >= QSerialPort::Data5 && bits <= QSerialPort::Data8; }
 
-bool isParityCode(int scheme) { return scheme >= 0 && scheme < static_cast<int>(kParity.size()); }
+template <class Setting, class QtValue, std::size_t N>
+Setting fromQt(const std::array<QtValue, N>& table, QtValue value, Setting otherwise) {
+    const auto found = std::find(table.begin(), table.end(), value);
+    return found == table.end() ? otherwise : static_cast<Setting>(found - table.begin());
+}
 
 }  // namespace
 
@@ -45,20 +49,16 @@ SerialPortObject::~SerialPortObject() {
     closeDevice();
 }
 
-void SerialPortObject::setPortNumber(int number) { portNumber_ = std::max(number, 1); }
+void SerialPortObject::setSettings(const PortSettings& settings) { settings_ = adjusted(settings); }
 
-void SerialPortObject::setBaudRate(int rate) { baudRate_ = std::max(rate, 0); }
-
-void SerialPortObject::setDataBits(int bits) { dataBits_ = bits; }
-
-void SerialPortObject::setStopBits(int code) { stopBits_ = std::clamp(code, 1, 3); }
-
-void SerialPortObject::setParityCheck(bool check) { parityCheck_ = check; }
-
-void SerialPortObject::setParityScheme(int scheme) { parityScheme_ = scheme; }
-
-void SerialPortObject::setTimeout(std::chrono::milliseconds timeout) {
-    timeout_ = std::max(timeout, std::chrono::milliseconds{0});
+PortSettings SerialPortObject::settings() const {
+    if (!port_->isOpen()) return settings_;
+    PortSettings real = settings_;
+    real.rate = static_cast<int>(port_->baudRate());
+    real.dataBits = static_cast<int>(port_->dataBits());
+    real.stopBits = fromQt(kStopBits, port_->stopBits(), settings_.stopBits);
+    real.parity = fromQt(kParity, port_->parity(), settings_.parity);
+    return real;
 }
 
 bool SerialPortObject::isOpen() const { return port_->isOpen(); }
@@ -66,31 +66,30 @@ bool SerialPortObject::isOpen() const { return port_->isOpen(); }
 QString SerialPortObject::devicePath() const {
     // File names as the system spells them, whatever the folder's characters.
     const std::string folder = QFile::encodeName(DataFolder::portsPath()).toStdString();
-    return QFile::decodeName(QByteArray::fromStdString(devicePathForPort(portNumber_, folder)));
+    return QFile::decodeName(QByteArray::fromStdString(devicePathForPort(settings_.number, folder)));
 }
 
 bool SerialPortObject::start() {
-    closeDevice();
+    if (closeDevice()) emit closed();
     lastOpenFailure_ = PortOpenFailure();
-    if (portNumber_ < 1) return false;
     // Through a ports/ link the device is opened by its own name: the lock
     // file is named after the path opened, and only that name makes the lock
     // the one every other program takes for the device (root ignores TIOCEXCL).
     const QString path = devicePath();
     const QFileInfo link(path);
     const QString device = link.isSymLink() ? link.canonicalFilePath() : QString();
-    const QString opened = device.isEmpty() ? path : device;
-    port_->setPortName(opened);
+    const QString target = device.isEmpty() ? path : device;
+    port_->setPortName(target);
     // QSerialPort takes the lock file and TIOCEXCL: a second opener fails.
     // So the reader opens first. Both fail alike (no device, no permission,
     // held elsewhere); what Qt reports for its opening tells the user why.
-    const bool reading = reader_.open(opened);
+    const bool reading = reader_.open(target);
     const QString readError = reading ? QString() : qt_error_string(errno);
     const bool writing = port_->open(PortReader::portOpenMode());
     if (!reading || !writing) {
         lastOpenFailure_ =
-            writing ? PortOpenFailure::fromPortError(opened, QSerialPort::OpenError, readError)
-                    : PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
+            writing ? PortOpenFailure::fromPortError(target, QSerialPort::OpenError, readError)
+                    : PortOpenFailure::fromPortError(target, port_->error(), port_->errorString());
         if (writing) port_->close();
         reader_.close();
         port_->clearError();
@@ -100,8 +99,8 @@ bool SerialPortObject::start() {
     if (!applySettings()) {
         lastOpenFailure_ =
             port_->error() == QSerialPort::NoError
-                ? PortOpenFailure::settingsRefused(opened)
-                : PortOpenFailure::fromPortError(opened, port_->error(), port_->errorString());
+                ? PortOpenFailure::settingsRefused(target)
+                : PortOpenFailure::fromPortError(target, port_->error(), port_->errorString());
         closeDevice();
         return false;
     }
@@ -111,18 +110,25 @@ bool SerialPortObject::start() {
     port_->clear(QSerialPort::AllDirections);
     port_->clearError();
     startReading();
+    emit opened();
     return true;
 }
 
-void SerialPortObject::stop() { closeDevice(); }
+void SerialPortObject::stop() {
+    if (closeDevice()) emit closed();
+}
 
 // Each setting the device refuses fails the opening.
 bool SerialPortObject::applySettings() {
-    if (!isDataBitsCode(dataBits_) || !isParityCode(parityScheme_)) return false;
-    return port_->setBaudRate(baudRate_) &&
-           port_->setDataBits(static_cast<QSerialPort::DataBits>(dataBits_)) &&
-           port_->setParity(kParity[static_cast<std::size_t>(parityScheme_)]) &&
-           port_->setStopBits(kStopBits[static_cast<std::size_t>(stopBits_ - 1)]) &&
+    const auto parity = static_cast<std::size_t>(settings_.parity);
+    const auto stopBits = static_cast<std::size_t>(settings_.stopBits);
+    if (!isDataBitsCount(settings_.dataBits) || parity >= kParity.size() ||
+        stopBits >= kStopBits.size()) {
+        return false;
+    }
+    return port_->setBaudRate(settings_.rate) &&
+           port_->setDataBits(static_cast<QSerialPort::DataBits>(settings_.dataBits)) &&
+           port_->setParity(kParity[parity]) && port_->setStopBits(kStopBits[stopBits]) &&
            port_->setFlowControl(QSerialPort::NoFlowControl);
 }
 
@@ -145,7 +151,7 @@ void SerialPortObject::startSend(const protocol::Bytes& bytes) {
         return;
     }
     sendPending_ = true;
-    sendDeadline_.start(timeout_);
+    sendDeadline_.start(kDefaultTimeout);
 }
 
 void SerialPortObject::bytesWritten() {
@@ -227,13 +233,14 @@ void SerialPortObject::losePort() {
     emit portLost();
 }
 
-void SerialPortObject::closeDevice() {
+bool SerialPortObject::closeDevice() {
     losing_ = false;
     finishSend(false);
-    if (!port_->isOpen()) return;
+    if (!port_->isOpen()) return false;
     ++generation_;
     reader_.close();
     taken_.clear();
     port_->close();
     port_->clearError();
+    return true;
 }

@@ -2,7 +2,8 @@
 // The serial port object 端口1: the line settings the window gives it, a start
 // that (re)opens the device with exclusive access, an asynchronous send with a
 // time-out, and every read from the device delivered on the owning thread, in
-// arrival order, with the time it arrived.
+// arrival order, with the time it arrived. It says when it opened, closed or
+// lost its device.
 
 #include <QObject>
 #include <QSerialPort>
@@ -15,6 +16,7 @@
 #include "HexCodec.h"
 #include "PortOpenFailure.h"
 #include "PortReader.h"
+#include "PortSettings.h"
 
 class SerialPortObject : public QObject {
     Q_OBJECT
@@ -24,26 +26,16 @@ public:
     explicit SerialPortObject(QObject* parent = nullptr);
     ~SerialPortObject() override;
 
-    // Setters store the adjusted value; readers give what was stored.
-    void setPortNumber(int number);  // below 1 stored as 1
-    int portNumber() const { return portNumber_; }
-    void setBaudRate(int rate);  // negative stored as 0; 0 is refused by the device at start
-    int baudRate() const { return baudRate_; }
-    void setDataBits(int bits);  // 5..8 open; anything else is refused at start
-    int dataBits() const { return dataBits_; }
-    void setStopBits(int code);  // 1 one, 2 one and a half, 3 two; clamped to 1..3
-    int stopBits() const { return stopBits_; }
-    void setParityCheck(bool check);
-    bool parityCheck() const { return parityCheck_; }
-    void setParityScheme(int scheme);  // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    int parityScheme() const { return parityScheme_; }
-    void setTimeout(std::chrono::milliseconds timeout);  // negative stored as 0
-    std::chrono::milliseconds timeout() const { return timeout_; }
-    // Fixed for this tool, not settings: no flow control, RTS kept on, DTR as
-    // the driver has it.
+    // The settings of the next start(), adjusted(). Fixed for this tool, not
+    // settings: no flow control, RTS kept on, DTR as the driver has it, and a
+    // send time-out of kDefaultTimeout.
+    void setSettings(const PortSettings& settings);
+    // While open: what the device was opened with, as the port reports it.
+    // While closed: the settings of the next start.
+    PortSettings settings() const;
 
     // Closes the port if open (bytes not yet delivered are lost), then opens
-    // the device for the port number with the current settings.
+    // the device for the port number with the settings.
     bool start();
     // Why the last start failed (reason None after one that opened).
     const PortOpenFailure& lastOpenFailure() const { return lastOpenFailure_; }
@@ -71,13 +63,18 @@ signals:
     // which may be well before this thread gets to them.
     void received(const QByteArray& bytes, ArrivalTime arrival);
     void sendFinished(bool ok);
+    // A start opened the device.
+    void opened();
+    // stop(), or a start, closed the open device.
+    void closed();
     // The open port failed (adapter pulled, pty master closed); it is closed now.
     void portLost();
 
 private:
     void startReading();
     void onError(QSerialPort::SerialPortError error);
-    void closeDevice();
+    // True when the device was open.
+    bool closeDevice();
     void loseLater(unsigned generation);
     void losePort();
     bool applySettings();
@@ -93,13 +90,7 @@ private:
     // closing the device drops them.
     std::deque<PortReader::Read> taken_;
     bool delivering_ = false;
-    int portNumber_ = 1;
-    int baudRate_ = 9600;
-    int dataBits_ = 8;
-    int stopBits_ = 1;
-    bool parityCheck_ = false;
-    int parityScheme_ = 0;
-    std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    PortSettings settings_;
     PortOpenFailure lastOpenFailure_;
 
     // Counts openings and closings, so that a failure reported for an earlier

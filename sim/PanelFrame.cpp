@@ -3,31 +3,32 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <string_view>
+#include <type_traits>
 
-#include "FrameCatalogue.h"
-#include "HexCodec.h"
-#include "KeyMode.h"
+#include "KnownFrames.h"
 
 namespace sim {
 
 namespace {
 
-namespace fc = protocol::FrameCatalogue;
-using protocol::HexCodec::hexTextToBytes;
+using known::FrameBytes;
 
-constexpr std::array<int, 4> kRates{9600, 19200, 38400, 115200};
-constexpr std::size_t kValueFrameLength = 9;
-constexpr std::size_t kValueIndex = 7;  // FD 66 66 66 88 DD, command, value, CF
+constexpr std::size_t kValueFrameLength = std::tuple_size_v<FrameBytes>;
 
-bool same(const Bytes& frame, std::string_view text) { return frame == hexTextToBytes(text); }
+bool same(const Bytes& frame, const FrameBytes& bytes) {
+    return std::equal(frame.begin(), frame.end(), bytes.begin(), bytes.end());
+}
+
+template <std::size_t N>
+bool startsWith(const Bytes& frame, const std::array<std::uint8_t, N>& head) {
+    return frame.size() >= N && std::equal(head.begin(), head.end(), frame.begin());
+}
 
 // Frames of one value share everything but that value: compare the rest.
-bool sameButValue(const Bytes& frame, const std::string& textWithValue) {
-    const Bytes pattern = hexTextToBytes(textWithValue);
-    if (frame.size() != pattern.size() || frame.size() != kValueFrameLength) return false;
+bool sameButValue(const Bytes& frame, const FrameBytes& bytes) {
+    if (frame.size() != bytes.size()) return false;
     for (std::size_t i = 0; i < frame.size(); ++i) {
-        if (i != kValueIndex && frame[i] != pattern[i]) return false;
+        if (i != known::kValueIndex && frame[i] != bytes[i]) return false;
     }
     return true;
 }
@@ -47,16 +48,10 @@ PanelFrame bad(std::string problem) {
 }
 
 std::optional<PanelFrame> parseConfigState(const Bytes& frame) {
-    const std::pair<FrameKind, std::string> forms[] = {
-        {FrameKind::EnterConfig, fc::EnterConfigFrame("00")},
-        {FrameKind::ExitConfig, fc::ExitConfigFrame("00")},
-    };
-    for (const auto& [kind, text] : forms) {
-        const Bytes fixed = hexTextToBytes(text);
-        if (frame == fixed) return make(kind);
+    for (const auto& [kind, fixed] : known::kConfigStateFrames) {
+        if (same(frame, fixed)) return make(kind);
         // The addressed form carries the address after the closing CF.
-        if (frame.size() == fixed.size() + 1 &&
-            std::equal(fixed.begin(), fixed.end(), frame.begin())) {
+        if (frame.size() == fixed.size() + 1 && startsWith(frame, fixed)) {
             PanelFrame f = make(kind);
             f.target = frame.back();
             return f;
@@ -65,17 +60,9 @@ std::optional<PanelFrame> parseConfigState(const Bytes& frame) {
     return std::nullopt;
 }
 
-std::optional<PanelFrame> parseFixed(const Bytes& frame) {
-    if (same(frame, fc::ReadInfoFrame)) return make(FrameKind::ReadInfo);
-    if (same(frame, fc::EraseFrame)) return make(FrameKind::Erase);
-    if (same(frame, fc::WriteBeginFrame)) return make(FrameKind::WriteBegin);
-    if (same(frame, fc::WriteEndFrame)) return make(FrameKind::WriteEnd);
-    for (const auto& mode : protocol::keyModes()) {
-        if (same(frame, mode.setModeFrame)) return make(FrameKind::SetMode, mode.comboIndex);
-    }
-    for (std::size_t i = 0; i < kRates.size(); ++i) {
-        if (same(frame, *fc::BaudRateFrame(static_cast<int>(i))))
-            return make(FrameKind::BaudRate, kRates[i]);
+std::optional<PanelFrame> parseWhole(const Bytes& frame) {
+    for (const auto& known : known::kWholeFrames) {
+        if (same(frame, known.bytes)) return make(known.kind, known.value);
     }
     return std::nullopt;
 }
@@ -85,9 +72,8 @@ bool isDecimalDigits(std::uint8_t b) { return (b >> 4) <= 9 && (b & 0x0F) <= 9; 
 // A rate frame holds decimal digits where the others hold letters; digits of a
 // rate the panel does not know make a bad frame rather than an unknown one.
 std::optional<PanelFrame> parseOtherRate(const Bytes& frame) {
-    const Bytes prefix = hexTextToBytes("FD66666666");
     if (frame.size() != kValueFrameLength || frame.back() != 0xCF) return std::nullopt;
-    if (!std::equal(prefix.begin(), prefix.end(), frame.begin())) return std::nullopt;
+    if (!startsWith(frame, known::kRateHead)) return std::nullopt;
     for (std::size_t i = 5; i < 8; ++i) {
         if (!isDecimalDigits(frame[i])) return std::nullopt;
     }
@@ -95,32 +81,33 @@ std::optional<PanelFrame> parseOtherRate(const Bytes& frame) {
                " match no rate");
 }
 
+std::string refusal(FrameKind kind, std::uint8_t value) {
+    switch (kind) {
+        case FrameKind::SetAddress:
+            return hexByte(value) + " is no bus address";
+        case FrameKind::DataInterval:
+            return "multi-data interval " + hexByte(value) + " is out of range";
+        case FrameKind::DoubleClick:
+            return "double-click constant " + hexByte(value) + " is out of range";
+        case FrameKind::KeyCount:
+        default:
+            return "key count value " + hexByte(value) + " is unknown";
+    }
+}
+
 std::optional<PanelFrame> parseOneValue(const Bytes& frame) {
-    if (frame.size() != kValueFrameLength) return std::nullopt;
-    const int value = frame[kValueIndex];
-    const std::string digits = hexByte(static_cast<std::uint8_t>(value));
-    if (sameButValue(frame, fc::SetAddressFrame("00"))) {
-        if (value == 0xFF) return bad("FF is no bus address");
-        return make(FrameKind::SetAddress, value);
-    }
-    if (sameButValue(frame, fc::DataIntervalFrame("00"))) {
-        if (value == 0xFF) return bad("multi-data interval FF is out of range");
-        return make(FrameKind::DataInterval, value);
-    }
-    if (sameButValue(frame, fc::DoubleClickFrame("00"))) {
-        if (value == 0xFF) return bad("double-click constant FF is out of range");
-        return make(FrameKind::DoubleClick, value);
-    }
-    if (sameButValue(frame, std::string(*fc::KeyCountFrame(0)))) {
-        if (value > 2) return bad("key count value " + digits + " is unknown");
-        return make(FrameKind::KeyCount, value);
+    for (const auto& known : known::kValueFrames) {
+        if (!sameButValue(frame, known.bytes)) continue;
+        const std::uint8_t value = frame[known::kValueIndex];
+        if (value > known.highest) return bad(refusal(known.kind, value));
+        return make(known.kind, value);
     }
     return std::nullopt;
 }
 
 // FD CF, row, key and action nibbles, then the data up to the silence.
 std::optional<PanelFrame> parseEntry(const Bytes& frame) {
-    if (frame.size() < 2 || frame[0] != 0xFD || frame[1] != 0xCF) return std::nullopt;
+    if (!startsWith(frame, known::kEntryHead)) return std::nullopt;
     if (frame.size() < 4) return bad("learning entry too short");
     const int row = frame[2];
     const int key = frame[3] >> 4;
@@ -261,7 +248,7 @@ std::vector<Bytes> takeApart(const Bytes& run) {
 
 PanelFrame parsePanelFrame(const Bytes& frame) {
     if (frame.empty() || frame[0] != 0xFD) return PanelFrame{};
-    for (auto parse : {parseEntry, parseConfigState, parseFixed, parseOneValue, parseOtherRate}) {
+    for (auto parse : {parseEntry, parseConfigState, parseWhole, parseOneValue, parseOtherRate}) {
         if (auto f = parse(frame)) return *f;
     }
     return PanelFrame{};

@@ -130,7 +130,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     SerialPortObject port;
-    port.setPortNumber(6);
+    port.setSettings({6});
     if (!port.start()) {
         std::fprintf(stderr, "the pty did not open\n");
         return 1;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "BurstMonitor.h"
 #include "DataFolder.h"
 #include "PtyPair.h"
 #include "ReceiveMonitor.h"
@@ -123,7 +124,7 @@ struct Receiver {
     PtyPair pty;
     QPlainTextEdit box;
     QComboBox modes;
-    QTimer burstTimer;
+    BurstMonitor bursts;
     SerialPortObject port;
     std::unique_ptr<ReceiveMonitor> monitor;
 
@@ -134,9 +135,13 @@ struct Receiver {
         box.resize(488, 129);
         box.show();
         modes.addItems({"0", "1", "2", "3", "4", "5"});
-        monitor = std::make_unique<ReceiveMonitor>(&box, &modes, &burstTimer);
-        monitor->listenTo(port);
-        port.setBaudRate(115200);
+        monitor = std::make_unique<ReceiveMonitor>(&box, &modes);
+        bursts.listenTo(port);
+        QObject::connect(&bursts, &BurstMonitor::bytesReceived, monitor.get(),
+                         &ReceiveMonitor::showBytes);
+        QObject::connect(&bursts, &BurstMonitor::burstClosed, monitor.get(),
+                         &ReceiveMonitor::showBurstEnd);
+        port.setSettings({1, 115200});
     }
     ~Receiver() { DataFolder::setProgramFolderOverride(QString()); }
 
@@ -147,7 +152,7 @@ struct Receiver {
                          });
     }
     void onBurstClosed(const std::function<void()>& handler) {
-        QObject::connect(monitor.get(), &ReceiveMonitor::burstClosed, handler);
+        QObject::connect(&bursts, &BurstMonitor::burstClosed, handler);
     }
     void clear() { monitor->clearReceiveBox(); }
 };
@@ -208,7 +213,7 @@ StreamResult streamCost(bool full) {
     if (!full) clearer.start(kClearEveryMs);
     const double cpu = runWithWriter(
         receiver, [&](PtyPair& pty) { streamPaced(pty, stream); },
-        [&] { return received >= stream.size() && !receiver.burstTimer.isActive(); });
+        [&] { return received >= stream.size() && !receiver.bursts.burstTimer().isActive(); });
     receiver.monitor->flush();
     result.cpuPer10k = cpu / (static_cast<double>(stream.size()) / 10000.0);
     QString last = receiver.box.toPlainText().right(32).remove(QLatin1Char('\n'));

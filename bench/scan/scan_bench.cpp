@@ -57,7 +57,7 @@ Figures scanOnce(int baudRate, scan::AddressRange range) {
     }
     const double window = static_cast<double>(scan::replyWindow(baudRate).count());
     std::vector<Clock::time_point> burstCloses;
-    QObject::connect(&rig.monitor(), &ReceiveMonitor::burstClosed,
+    QObject::connect(&rig.monitor(), &BurstMonitor::burstClosed,
                      [&](const QByteArray&) { burstCloses.push_back(Clock::now()); });
     const auto start = Clock::now();
     rig.start(range);

@@ -3,17 +3,14 @@
 // as "at least so long"; here a pause of 150 ms where 200 ms is due fails.
 // The bar's moves are left out (the bus tests record them).
 
-#include <QComboBox>
 #include <QTest>
 
 #include <variant>
 
-#include "LearningSnapshot.h"
 #include "PanelEraser.h"
 #include "PanelSettingsCommands.h"
 #include "PanelWriter.h"
 #include "TestMain.h"
-#include "TestWindow.h"
 
 using namespace command;
 
@@ -47,15 +44,16 @@ struct SnapshotRow {
     const char* data;
 };
 
-LearningSnapshot snapshot(const QList<SnapshotRow>& rows) {
-    LearningSnapshot values;
-    for (const SnapshotRow& r : rows) values[r.row - 1] = {r.data, r.key, r.action};
+panel::LearningRows rowsOf(const QList<SnapshotRow>& rows) {
+    panel::LearningRows values;
+    for (const SnapshotRow& r : rows) values[r.row - 1] = {r.key, r.action, r.data};
     return values;
 }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(PanelSetting)
+Q_DECLARE_METATYPE(panel::PanelSettings)
 Q_DECLARE_METATYPE(QList<SnapshotRow>)
 
 class CommandStepsTest : public QObject {
@@ -71,46 +69,46 @@ private slots:
 
 void CommandStepsTest::setUpCommands_data() {
     QTest::addColumn<PanelSetting>("setting");
-    QTest::addColumn<QByteArray>("list");  // set before, "" for none
-    QTest::addColumn<int>("item");         // -1: nothing selected
+    QTest::addColumn<panel::PanelSettings>("settings");
     QTest::addColumn<QStringList>("steps");
 
-    const auto row = [](const char* name, PanelSetting setting, const char* list, int item,
+    const auto row = [](const char* name, PanelSetting setting, panel::PanelSettings settings,
                         const QStringList& steps) {
-        QTest::newRow(name) << setting << QByteArray(list) << item << steps;
+        QTest::newRow(name) << setting << settings << steps;
     };
-    row("设置模式", PanelSetting::SetMode, "组合框1", 5,
-        {"ask", "wait 50", "send FD666666666688CCCF"});
-    row("设置模式 without a mode", PanelSetting::SetMode, "组合框1", -1, {"ask", "wait 50"});
-    row("设置地址", PanelSetting::SetAddress, "组合框2", 0x1E,
-        {"ask", "send FD66666688DDFF1ECF"});
-    row("面板进入配置状态 00", PanelSetting::EnterConfig, "组合框2", 0x00,
-        {"ask", "send FD66666666AAAAAACF"});
-    row("面板进入配置状态 01", PanelSetting::EnterConfig, "组合框2", 0x01,
-        {"ask", "send FD66666666AAAAAACF01"});
-    row("读取面板信息", PanelSetting::ReadInfo, "", 0, {"ask", "wait 50", "send FD66666666DDDDDDCF"});
-    row("波特率设置", PanelSetting::BaudRate, "组合框3", 3,
-        {"ask", "wait 50", "send FD66666666115200CF"});
-    row("双击常数", PanelSetting::DoubleClick, "组合框4", 0x64, {"ask", "send FD66666688DDEE64CF"});
-    row("多数据间隔", PanelSetting::DataInterval, "组合框5", 0x0A,
-        {"ask", "send FD66666688DDCC0ACF"});
-    row("按键数设置", PanelSetting::KeyCount, "组合框6", 1,
-        {"ask", "wait 50", "send FD66666688DDBB01CF"});
-    row("面板退出配置状态 FE", PanelSetting::ExitConfig, "组合框2", 0xFE,
-        {"ask", "send FD66666666AAAABBCFFE"});
+    panel::PanelSettings s;
+    s.keyMode = 5;
+    row("设置模式", PanelSetting::SetMode, s, {"ask", "wait 50", "send FD666666666688CCCF"});
+    row("设置模式 without a mode", PanelSetting::SetMode, {}, {"ask", "wait 50"});
+    s = {};
+    s.address = 0x1E;
+    row("设置地址", PanelSetting::SetAddress, s, {"ask", "send FD66666688DDFF1ECF"});
+    s.address = 0x00;
+    row("面板进入配置状态 00", PanelSetting::EnterConfig, s, {"ask", "send FD66666666AAAAAACF"});
+    s.address = 0x01;
+    row("面板进入配置状态 01", PanelSetting::EnterConfig, s, {"ask", "send FD66666666AAAAAACF01"});
+    s.address = 0xFE;
+    row("面板退出配置状态 FE", PanelSetting::ExitConfig, s, {"ask", "send FD66666666AAAABBCFFE"});
+    row("读取面板信息", PanelSetting::ReadInfo, {}, {"ask", "wait 50", "send FD66666666DDDDDDCF"});
+    s = {};
+    s.baudRate = 115200;
+    row("波特率设置", PanelSetting::BaudRate, s, {"ask", "wait 50", "send FD66666666115200CF"});
+    s = {};
+    s.doubleClick = 0x64;
+    row("双击常数", PanelSetting::DoubleClick, s, {"ask", "send FD66666688DDEE64CF"});
+    s = {};
+    s.dataInterval = 0x0A;
+    row("多数据间隔", PanelSetting::DataInterval, s, {"ask", "send FD66666688DDCC0ACF"});
+    s = {};
+    s.keyCount = 3;
+    row("按键数设置", PanelSetting::KeyCount, s, {"ask", "wait 50", "send FD66666688DDBB01CF"});
 }
 
 void CommandStepsTest::setUpCommands() {
     QFETCH(PanelSetting, setting);
-    QFETCH(QByteArray, list);
-    QFETCH(int, item);
+    QFETCH(panel::PanelSettings, settings);
     QFETCH(QStringList, steps);
-    TestWindow window(TestWindow::Start::Skip);
-    if (!list.isEmpty()) window.list(list.constData())->setCurrentIndex(item);
-    const PanelSettingsLists lists{window.list("组合框1"), window.list("组合框2"),
-                                   window.list("组合框3"), window.list("组合框4"),
-                                   window.list("组合框5"), window.list("组合框6")};
-    const Command c = panelSettingCommand(setting, lists);
+    const Command c = panelSettingCommand(setting, settings);
     QCOMPARE(stepLines(c.steps), steps);
     QCOMPARE(stepLines(c.onSendFailure), QStringList{"note"});
 }
@@ -155,7 +153,7 @@ void CommandStepsTest::writeLearningTable() {
     QFETCH(QList<SnapshotRow>, rows);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, onSendFailure);
-    const Command c = PanelWriter::writeLearningTable(snapshot(rows));
+    const Command c = PanelWriter::writeLearningTable(rowsOf(rows));
     QCOMPARE(stepLines(c.steps), steps);
     QCOMPARE(stepLines(c.onSendFailure), onSendFailure);
 }

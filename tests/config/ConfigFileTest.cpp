@@ -75,20 +75,20 @@ std::map<QString, std::string> snapshot(const QString& root) {
     return entries;
 }
 
-ConfigValues sampleValues() {
-    ConfigValues values;
-    values.portText = "3";
-    values.baudText = "9600";
-    values.rows[0] = {"FD0102030405", 1, 2};
-    values.rows[8] = {"abc xyz", 4, 0};
-    values.rows[9] = {kTest, 0, 4};
-    values.rows[47] = {std::string(60, '7'), 7, -3};
+panel::PanelConfig sampleValues() {
+    panel::PanelConfig values;
+    values.port.portNumber = "3";
+    values.port.baudRate = "9600";
+    values.rows[0] = {1, 2, "FD0102030405"};
+    values.rows[8] = {4, 0, "abc xyz"};
+    values.rows[9] = {0, 4, kTest};
+    values.rows[47] = {7, -3, std::string(60, '7')};
     return values;
 }
 
-void expectSameValues(const ConfigValues& actual, const ConfigValues& expected) {
-    EXPECT_EQ(actual.portText, expected.portText);
-    EXPECT_EQ(actual.baudText, expected.baudText);
+void expectSameValues(const panel::PanelConfig& actual, const panel::PanelConfig& expected) {
+    EXPECT_EQ(actual.port.portNumber, expected.port.portNumber);
+    EXPECT_EQ(actual.port.baudRate, expected.port.baudRate);
     for (int row = 0; row < 48; ++row) {
         SCOPED_TRACE("row " + std::to_string(row + 1));
         EXPECT_EQ(actual.rows[row].data, expected.rows[row].data);
@@ -98,9 +98,9 @@ void expectSameValues(const ConfigValues& actual, const ConfigValues& expected) 
 }
 
 // What a file without any of the keys reads as.
-ConfigValues emptyRead() {
-    ConfigValues values;
-    for (auto& row : values.rows) row = {"", 0, 0};
+panel::PanelConfig emptyRead() {
+    panel::PanelConfig values;
+    for (auto& row : values.rows) row = {0, 0, ""};
     return values;
 }
 
@@ -123,7 +123,7 @@ TEST_F(ConfigFileTest, NewFileHoldsTheTwoSectionsAndAll146KeysInOrder) {
 }
 
 TEST_F(ConfigFileTest, DefaultValuesStillWriteEveryKey) {
-    ASSERT_TRUE(writeConfig(path("empty.mbvek"), ConfigValues{}));
+    ASSERT_TRUE(writeConfig(path("empty.mbvek"), panel::PanelConfig{}));
     const std::string expected = kSerialHeader + kPortKey + "=\r\n" + kBaudKey + "=\r\n" +
                                  kLearningHeader + rowLines(kDataKey, {}, "") +
                                  rowLines(kKeyBoxKey, {}, "-1") + rowLines(kActionBoxKey, {}, "-1");
@@ -131,9 +131,9 @@ TEST_F(ConfigFileTest, DefaultValuesStillWriteEveryKey) {
 }
 
 TEST_F(ConfigFileTest, SaveThenLoadGivesEveryValueBack) {
-    ConfigValues values = sampleValues();
-    values.rows[20] = {"0x!g \"quoted\" ;semi=equals", -1, -1};
-    values.rows[30] = {"  ", 3, 1};  // blanks only: loads as the empty text
+    panel::PanelConfig values = sampleValues();
+    values.rows[20] = {-1, -1, "0x!g \"quoted\" ;semi=equals"};
+    values.rows[30] = {3, 1, "  "};  // blanks only: loads as the empty text
     ASSERT_TRUE(writeConfig(path("round.mbvek"), values));
     values.rows[30].data.clear();
     expectSameValues(readConfig(path("round.mbvek")), values);
@@ -166,7 +166,7 @@ TEST_F(ConfigFileTest, FifoAndDeviceAreNeitherReadNorReplaced) {
 TEST_F(ConfigFileTest, ReadingLeavesTheFileAsItWas) {
     const std::string bytes = "; mine\n" + kSerialHeader + kPortKey + "= 5 \r\nother=1";
     writeBytes(path("kept.mbvek"), bytes);
-    EXPECT_EQ(readConfig(path("kept.mbvek")).portText, "5");
+    EXPECT_EQ(readConfig(path("kept.mbvek")).port.portNumber, "5");
     EXPECT_EQ(readBytes(path("kept.mbvek")), bytes);
 }
 
@@ -185,9 +185,9 @@ TEST_P(ConfigRead, TakesValuesFromTheFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath("read.mbvek");
     writeBytes(file, c.file);
-    const ConfigValues values = readConfig(file);
-    EXPECT_EQ(values.portText, c.port);
-    EXPECT_EQ(values.baudText, c.baud);
+    const panel::PanelConfig values = readConfig(file);
+    EXPECT_EQ(values.port.portNumber, c.port);
+    EXPECT_EQ(values.port.baudRate, c.baud);
     EXPECT_EQ(values.rows[4].data, c.data05);
     EXPECT_EQ(values.rows[4].keyIndex, c.key05);
     EXPECT_EQ(values.rows[11].actionIndex, c.action12);
@@ -235,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Files, ConfigRead, ::testing::ValuesIn(kReads),
 TEST_F(ConfigFileTest, SaveKeepsForeignSectionsKeysAndLines) {
     writeBytes(path("mixed.mbvek"), "; made by hand\n[Other]\r\na=1\r\n" + kSerialHeader +
                                         kPortKey + "=old\r\nextra=keep\r\n\r\n[Tail]\r\nz=9");
-    ConfigValues values;
-    values.portText = "5";
-    values.baudText = "115200";
+    panel::PanelConfig values;
+    values.port.portNumber = "5";
+    values.port.baudRate = "115200";
     ASSERT_TRUE(writeConfig(path("mixed.mbvek"), values));
     const std::string expected = "; made by hand\n[Other]\r\na=1\r\n" + kSerialHeader + kPortKey +
                                  "=5\r\nextra=keep\r\n" + kBaudKey +
@@ -248,7 +248,7 @@ TEST_F(ConfigFileTest, SaveKeepsForeignSectionsKeysAndLines) {
 }
 
 TEST_F(ConfigFileTest, SavingOverOwnFileEqualsAFreshSaveAndLeavesNoOtherFile) {
-    ASSERT_TRUE(writeConfig(path("twice.mbvek"), ConfigValues{}));
+    ASSERT_TRUE(writeConfig(path("twice.mbvek"), panel::PanelConfig{}));
     ASSERT_TRUE(writeConfig(path("twice.mbvek"), sampleValues()));
     ASSERT_TRUE(writeConfig(path("fresh.mbvek"), sampleValues()));
     EXPECT_EQ(readBytes(path("twice.mbvek")), readBytes(path("fresh.mbvek")));
@@ -298,7 +298,7 @@ TEST_F(ConfigFileTest, SaveReplacesTheFileWithoutWritingIntoIt) {
     close(watch);
     EXPECT_EQ(oldFileModified, 0);
     EXPECT_EQ(underItsName, std::vector<std::string>{"renamed in"});
-    EXPECT_EQ(readConfig(file).portText, "3");
+    EXPECT_EQ(readConfig(file).port.portNumber, "3");
 }
 
 struct ModeCase {
@@ -323,7 +323,7 @@ TEST_P(ConfigSaveMode, KeepsTheModeAndLeavesReadOnlyFilesAlone) {
     EXPECT_EQ(writeConfig(file, sampleValues()), GetParam().saved);
     EXPECT_EQ(fileMode(file), GetParam().mode);
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
-    EXPECT_EQ(readConfig(file).portText, GetParam().saved ? "3" : "");
+    EXPECT_EQ(readConfig(file).port.portNumber, GetParam().saved ? "3" : "");
 }
 
 const ModeCase kModes[] = {
@@ -345,18 +345,18 @@ TEST_F(ConfigFileTest, SaveThroughALinkUpdatesItsTarget) {
     ASSERT_TRUE(QFile::link(path("target.mbvek"), path("link.mbvek")));
     ASSERT_TRUE(writeConfig(path("link.mbvek"), sampleValues()));
     EXPECT_TRUE(QFileInfo(path("link.mbvek")).isSymLink());
-    EXPECT_EQ(readConfig(path("target.mbvek")).portText, "3");
+    EXPECT_EQ(readConfig(path("target.mbvek")).port.portNumber, "3");
     EXPECT_EQ(readBytes(path("target.mbvek")).substr(0, 10), "[a]\r\nx=1\r\n");
 }
 
 TEST_F(ConfigFileTest, DataWithLineBreaksCannotAddKeys) {
-    ConfigValues values;
-    values.portText = "2";
+    panel::PanelConfig values;
+    values.port.portNumber = "2";
     values.rows[0].data = "AB\r\n" + kSerialHeader + kPortKey + "=9\r\n";
     values.rows[1].data = "CD\n" + kKeyBoxKey + "01=4";
     ASSERT_TRUE(writeConfig(path("inject.mbvek"), values));
-    const ConfigValues read = readConfig(path("inject.mbvek"));
-    EXPECT_EQ(read.portText, "2");
+    const panel::PanelConfig read = readConfig(path("inject.mbvek"));
+    EXPECT_EQ(read.port.portNumber, "2");
     EXPECT_EQ(read.rows[0].data, "AB");
     EXPECT_EQ(read.rows[1].data, "CD");
     EXPECT_EQ(read.rows[0].keyIndex, -1);

@@ -85,7 +85,7 @@ inline WindowState stateOf(MainWindow& w) {
     s.port = portBox(w)->text();
     s.baud = baudBox(w)->text();
     for (int r = 1; r <= 48; ++r) {
-        const LearningRow& row = w.learningTable().row(r);
+        const LearningRowControls& row = w.learningTable().row(r);
         s.rows[r - 1] = {row.triggerKey->currentIndex(), row.action->currentIndex(),
                          row.data->text()};
     }
@@ -96,7 +96,7 @@ inline void setState(MainWindow& w, const WindowState& s) {
     portBox(w)->setText(s.port);
     baudBox(w)->setText(s.baud);
     for (int r = 1; r <= 48; ++r) {
-        const LearningRow& row = w.learningTable().row(r);
+        const LearningRowControls& row = w.learningTable().row(r);
         row.triggerKey->setCurrentIndex(s.rows[r - 1].key);
         row.action->setCurrentIndex(s.rows[r - 1].action);
         // As the program sets it: the box's capitals rule is for typing only.

@@ -15,6 +15,7 @@
 #include "ModalSteps.h"
 #include "TestMain.h"
 #include "TestWindow.h"
+#include "WindowConfigUi.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,7 +66,7 @@ public:
     QString path(const QString& name) const {
         return QDir::toNativeSeparators(ut_.folder() + '/' + name);
     }
-    ConfigFileDialog& dialog() { return window().configSteps().fileDialog(); }
+    ConfigFileDialog& dialog() { return window().configUi().fileDialog(); }
 
     // Clicks 按钮003 or 按钮004 with the dialog answered by steps.
     bool click(const char* button, ModalSteps& steps) {

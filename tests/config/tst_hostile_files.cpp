@@ -288,7 +288,7 @@ void HostileFilesTest::asAutosaveFile() {
     if (hostile.atExit == AtExit::Saved) {
         QVERIFY(ut.window().close());
         QVERIFY(canHoldConfig(path));
-        QCOMPARE(readConfig(path).portText, std::string("9"));
+        QCOMPARE(readConfig(path).port.portNumber, std::string("9"));
         return;
     }
     BoxAnswers answers({Answer::Cancel});
@@ -341,7 +341,7 @@ void HostileFilesTest::throughOpenFile() {
     // Exit writes the autosave file, never the file that was opened.
     QVERIFY(ut.window().close());
     QCOMPARE(snapshot(path), before);
-    QCOMPARE(readConfig(ut.autosavePath()).portText,
+    QCOMPARE(readConfig(ut.autosavePath()).port.portNumber,
              Gbk::fromQString(portBox(ut.window())->text()));
 }
 

@@ -177,7 +177,7 @@ void LoadSaveWindowTest::indexRules() {
     QVERIFY(writeBytes(ut.autosavePath(), kLearningHeader + line));
     ut.window().startUpSequence();
 
-    const LearningRow& learning = ut.window().learningTable().row(row);
+    const LearningRowControls& learning = ut.window().learningTable().row(row);
     QComboBox* box = actionBox ? learning.action : learning.triggerKey;
     QCOMPARE(box->currentIndex(), index);
     QCOMPARE(box->currentText(), shown);

@@ -10,9 +10,7 @@ tool=$2
 
 source "$(dirname "$0")/../xvfb/xvfb_session.sh"
 
-for c in Xvfb xdotool; do
-    command -v "$c" >/dev/null || fail "$c is not installed (run scripts/setup.sh)"
-done
+require Xvfb xdotool
 
 prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||

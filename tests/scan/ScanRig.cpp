@@ -6,25 +6,21 @@
 #include "ReplyWindow.h"
 
 ScanRig::ScanRig(std::vector<sim::PanelState> panels, int baudRate)
-    : bus_(panels),
-      sender_(port_),
-      runner_(sender_, nullptr),
-      monitor_(nullptr, nullptr, &burstTimer_),
-      scan_(monitor_, port_) {
+    : bus_(panels), sender_(port_), runner_(sender_, nullptr), scan_(monitor_, port_) {
     for (auto& p : panels) p.baudRate = baudRate;
     bus_.setPanels(panels);
     monitor_.listenTo(port_);
     QObject::connect(&runner_, &CommandRunner::finished,
                      [this](command::Outcome outcome) { outcome_ = outcome; });
-    port_.setPortNumber(kPort);
-    port_.setBaudRate(baudRate);
+    port_.setSettings({kPort, baudRate});
     ready_ = bus_.start(folder_.linkPath(kPort).toStdString()) && port_.start();
 }
 
 void ScanRig::start(scan::AddressRange range,
                     std::optional<std::chrono::milliseconds> replyWindow) {
     outcome_.reset();
-    runner_.start(scan_.command(range, replyWindow.value_or(scan::replyWindow(port_.baudRate()))));
+    runner_.start(
+        scan_.command(range, replyWindow.value_or(scan::replyWindow(port_.settings().rate))));
 }
 
 std::optional<command::Outcome> ScanRig::waitForEnd(std::chrono::milliseconds deadline) {

@@ -11,12 +11,12 @@
 #include <optional>
 #include <vector>
 
+#include "BurstMonitor.h"
 #include "BusScanCommand.h"
 #include "Command.h"
 #include "CommandRunner.h"
 #include "FrameSender.h"
 #include "PanelBus.h"
-#include "ReceiveMonitor.h"
 #include "SerialPortObject.h"
 #include "TestDataFolder.h"
 
@@ -46,8 +46,8 @@ public:
     sim::PanelBus& bus() { return bus_; }
     scan::BusScanCommand& scan() { return scan_; }
     CommandRunner& runner() { return runner_; }
-    ReceiveMonitor& monitor() { return monitor_; }
-    int baudRate() const { return port_.baudRate(); }
+    BurstMonitor& monitor() { return monitor_; }
+    int baudRate() const { return port_.settings().rate; }
     // The frames on the bus as spaced hex.
     QStringList frames() const;
 
@@ -57,8 +57,7 @@ private:
     SerialPortObject port_;
     FrameSender sender_;
     CommandRunner runner_;
-    QTimer burstTimer_;
-    ReceiveMonitor monitor_;
+    BurstMonitor monitor_;
     scan::BusScanCommand scan_;
     std::optional<command::Outcome> outcome_;
     bool ready_ = false;

@@ -1,5 +1,7 @@
 // panel-config --scan as a script runs it: the real program, copied into a
 // folder of its own whose ports/COM9 is a virtual panel bus, without a display.
+// Also the program's other answers without a window: its help, its version
+// and a bad command line.
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,8 @@ private slots:
     void portPulledDuringTheScanExits1();
     void badOptionExits64WithTheUsage_data();
     void badOptionExits64WithTheUsage();
+    void answersWithoutAWindow_data();
+    void answersWithoutAWindow();
 
 private:
     // Runs the program to its end; whileRunning, when given, acts meanwhile.
@@ -139,6 +143,28 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
                                    << QByteArray("--from must not lie above --to");
     QTest::newRow("unknown") << QStringList{"--scan", "9", "--speed", "1"}
                              << QByteArray("unknown option --speed");
+    // Without --scan the window would open: here, with no display, it could not.
+    QTest::newRow("unknown alone")
+        << QStringList{"--bogus"} << QByteArray("unknown option --bogus");
+    QTest::newRow("unknown, one dash")
+        << QStringList{"-bogus"} << QByteArray("unknown option -bogus");
+    QTest::newRow("unknown with value")
+        << QStringList{"--bogus=1"} << QByteArray("unknown option --bogus=1");
+    QTest::newRow("unknown beside Qt's options")
+        << QStringList{"-platform", "offscreen", "-style", "fusion", "--bogus"}
+        << QByteArray("unknown option --bogus");
+    QTest::newRow("stray argument")
+        << QStringList{"COM9"} << QByteArray("unexpected argument COM9");
+    QTest::newRow("stray after a scan")
+        << QStringList{"--scan", "9", "10"} << QByteArray("unexpected argument 10");
+    QTest::newRow("Qt option without value")
+        << QStringList{"-platform"} << QByteArray("-platform needs a value");
+    QTest::newRow("switch with value")
+        << QStringList{"--version=2"} << QByteArray("--version takes no value");
+    QTest::newRow("scan option alone")
+        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan");
+    QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
+                               << QByteArray("--version and --scan do not go together");
 }
 
 void ScanCommandLineTest::badOptionExits64WithTheUsage() {
@@ -149,6 +175,42 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage() {
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.startsWith("panel-config: " + reason + "\n\nUsage: panel-config --scan N"),
              r.err.constData());
+}
+
+// What the program prints with exit 0 and nothing on standard error.
+void ScanCommandLineTest::answersWithoutAWindow_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArrayList>("printed");
+    const QByteArrayList help = {
+        "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n",
+        "\n  -h, --help ",
+        "\n  --version ",
+        "\n  --scan <N> ",
+        "\n  --baud <R> ",
+        "\n  --from <XX> ",
+        "\n  --to <YY> ",
+        "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,"};
+    const QByteArrayList version = {"panel-config " PANEL_CONFIG_VERSION "\n"};
+    QTest::newRow("--help") << QStringList{"--help"} << help;
+    QTest::newRow("-h") << QStringList{"-h"} << help;
+    QTest::newRow("help over a scan") << QStringList{"--scan", "9", "--help"} << help;
+    QTest::newRow("help beside Qt's options")
+        << QStringList{"-platform", "offscreen", "-reverse", "-h"} << help;
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("version beside Qt's options")
+        << QStringList{"-style=fusion", "-display", ":0", "--version"} << version;
+}
+
+void ScanCommandLineTest::answersWithoutAWindow() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArrayList, printed);
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY2(r.out.startsWith(printed.first()), r.out.constData());
+    for (const QByteArray& text : printed) QVERIFY2(r.out.contains(text), text.constData());
+    // The help lists the program's options only, not Qt's for the window.
+    QVERIFY(!r.out.contains("--platform"));
 }
 
 WIDGET_TEST_MAIN(ScanCommandLineTest)

@@ -7,8 +7,8 @@
 
 #include <variant>
 
+#include "BurstMonitor.h"
 #include "BusScanCommand.h"
-#include "ReceiveMonitor.h"
 #include "SerialPortObject.h"
 #include "TestMain.h"
 
@@ -68,15 +68,13 @@ private:
     void receive(const QByteArray& bytes);
 
     std::unique_ptr<SerialPortObject> port_;
-    std::unique_ptr<QTimer> burstTimer_;
-    std::unique_ptr<ReceiveMonitor> monitor_;
+    std::unique_ptr<BurstMonitor> monitor_;
     std::unique_ptr<scan::BusScanCommand> scan_;
 };
 
 void ScanStepsTest::init() {
     port_ = std::make_unique<SerialPortObject>();
-    burstTimer_ = std::make_unique<QTimer>();
-    monitor_ = std::make_unique<ReceiveMonitor>(nullptr, nullptr, burstTimer_.get());
+    monitor_ = std::make_unique<BurstMonitor>();
     monitor_->listenTo(*port_);
     scan_ = std::make_unique<scan::BusScanCommand>(*monitor_, *port_);
 }
@@ -84,7 +82,7 @@ void ScanStepsTest::init() {
 // As the port hands a read over; it arrived a burst period ago, so the
 // burst can close at once.
 void ScanStepsTest::receive(const QByteArray& bytes) {
-    emit port_->received(bytes, ArrivalClock::now() - ReceiveMonitor::kBurstPeriod);
+    emit port_->received(bytes, ArrivalClock::now() - BurstMonitor::kBurstPeriod);
 }
 
 void ScanStepsTest::stepsInOrder() {

@@ -78,7 +78,7 @@ void CommandRunnerTest::init() {
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(folder_->publish(*pty_, 2));
     port_ = std::make_unique<SerialPortObject>();
-    port_->setPortNumber(2);
+    port_->setSettings({2});
     sender_ = std::make_unique<FrameSender>(*port_);
     ui_ = RecordingUi{};
     runner_ = std::make_unique<CommandRunner>(*sender_, &ui_);
@@ -154,7 +154,7 @@ void CommandRunnerTest::closedPortFailsWithoutWriting() {
 // the window.
 void CommandRunnerTest::stalledLineFailsTheSendAfterTheTimeOut() {
     // The time-out is the port's, as data: a second.
-    QCOMPARE(port_->timeout(), milliseconds(1000));
+    QCOMPARE(SerialPortObject::kDefaultTimeout, milliseconds(1000));
     QVERIFY(port_->start());
     const std::string huge(2 * 1024 * 1024, 'A');
     QSignalSpy done(sender_.get(), &FrameSender::frameDone);

@@ -20,18 +20,9 @@
 #include "TestMain.h"
 #include "Timing.h"
 
-using Setter = std::function<int(SerialPortObject&, int)>;
-Q_DECLARE_METATYPE(Setter)
+Q_DECLARE_METATYPE(PortSettings)
 
 namespace {
-
-// A setter with the getter that reads back what it stored.
-Setter storedBy(void (SerialPortObject::*set)(int), int (SerialPortObject::*get)() const) {
-    return [set, get](SerialPortObject& p, int v) {
-        (p.*set)(v);
-        return (p.*get)();
-    };
-}
 
 // A pty linked as ports/COM3 in a data folder of the test's own, and a port
 // object set to number 3.
@@ -40,7 +31,7 @@ struct PtyOnCom3 {
     PtyPair pty;
     SerialPortObject port;
 
-    PtyOnCom3() { port.setPortNumber(3); }
+    PtyOnCom3() { port.setSettings({3}); }
     bool published() { return folder.publish(pty, 3); }
 };
 
@@ -59,18 +50,24 @@ bool leaveLineSevenEvenTwoWithFlowControl(const QString& device) {
 
 }  // namespace
 
+using PortSteps = std::function<void(PtyOnCom3&)>;
+Q_DECLARE_METATYPE(PortSteps)
+
 class PortLinkTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void settingsAreStoredAdjusted_data();
-    void settingsAreStoredAdjusted();
+    void settingsAreTakenAdjusted_data();
+    void settingsAreTakenAdjusted();
     void freshObjectHasTheWindowsSettings();
     void portNumberRule_data();
     void portNumberRule();
     void openStatusText_data();
     void openStatusText();
     void startOpensTheLinkedDevice();
+    void openReportsWhatTheDeviceTook();
+    void announcesOpenedClosedAndLost_data();
+    void announcesOpenedClosedAndLost();
     void secondStartReopens();
     void startFails_data();
     void startFails();
@@ -86,56 +83,41 @@ private slots:
     void restartInsideAHandlerDropsTheRestOfTheRead();
 };
 
-void PortLinkTest::settingsAreStoredAdjusted_data() {
-    QTest::addColumn<Setter>("setter");
-    QTest::addColumn<int>("given");
-    QTest::addColumn<int>("stored");
-
-    const Setter port = storedBy(&SerialPortObject::setPortNumber, &SerialPortObject::portNumber);
-    const Setter baud = storedBy(&SerialPortObject::setBaudRate, &SerialPortObject::baudRate);
-    const Setter stop = storedBy(&SerialPortObject::setStopBits, &SerialPortObject::stopBits);
-    const Setter data = storedBy(&SerialPortObject::setDataBits, &SerialPortObject::dataBits);
-    const Setter timeout = [](SerialPortObject& p, int v) {
-        p.setTimeout(std::chrono::milliseconds{v});
-        return static_cast<int>(p.timeout().count());
-    };
-    QTest::newRow("port 3") << port << 3 << 3;
-    QTest::newRow("port 1") << port << 1 << 1;
-    QTest::newRow("port 0 -> 1") << port << 0 << 1;
-    QTest::newRow("port -2 -> 1") << port << -2 << 1;
-    QTest::newRow("baud 9600") << baud << 9600 << 9600;
-    QTest::newRow("baud 123 unchanged") << baud << 123 << 123;
-    QTest::newRow("baud 0") << baud << 0 << 0;
-    QTest::newRow("baud -1 -> 0") << baud << -1 << 0;
-    QTest::newRow("stop 1") << stop << 1 << 1;
-    QTest::newRow("stop 2") << stop << 2 << 2;
-    QTest::newRow("stop 3") << stop << 3 << 3;
-    QTest::newRow("stop 0 -> 1") << stop << 0 << 1;
-    QTest::newRow("stop 7 -> 3") << stop << 7 << 3;
-    QTest::newRow("stop -5 -> 1") << stop << -5 << 1;
-    QTest::newRow("data 7") << data << 7 << 7;
-    QTest::newRow("timeout 250") << timeout << 250 << 250;
-    QTest::newRow("timeout -1 -> 0") << timeout << -1 << 0;
+void PortLinkTest::settingsAreTakenAdjusted_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("takenNumber");
+    QTest::addColumn<int>("takenRate");
+    QTest::newRow("port 3 at 9600") << 3 << 9600 << 3 << 9600;
+    QTest::newRow("port 1") << 1 << 9600 << 1 << 9600;
+    QTest::newRow("port 0 -> 1") << 0 << 9600 << 1 << 9600;
+    QTest::newRow("port -2 -> 1") << -2 << 9600 << 1 << 9600;
+    QTest::newRow("rate 123 unchanged") << 3 << 123 << 3 << 123;
+    QTest::newRow("rate 0") << 3 << 0 << 3 << 0;
+    QTest::newRow("rate -1 -> 0") << 3 << -1 << 3 << 0;
 }
 
-void PortLinkTest::settingsAreStoredAdjusted() {
-    QFETCH(Setter, setter);
-    QFETCH(int, given);
-    QFETCH(int, stored);
+void PortLinkTest::settingsAreTakenAdjusted() {
+    QFETCH(int, number);
+    QFETCH(int, rate);
+    QFETCH(int, takenNumber);
+    QFETCH(int, takenRate);
     SerialPortObject port;
-    QCOMPARE(setter(port, given), stored);
+    port.setSettings({number, rate});
+    QCOMPARE(port.settings().number, takenNumber);
+    QCOMPARE(port.settings().rate, takenRate);
 }
 
 void PortLinkTest::freshObjectHasTheWindowsSettings() {
     SerialPortObject port;
     QCOMPARE(port.objectName(), QStringLiteral("端口1"));
-    QCOMPARE(port.portNumber(), 1);
-    QCOMPARE(port.baudRate(), 9600);
-    QCOMPARE(port.dataBits(), 8);
-    QCOMPARE(port.stopBits(), 1);
-    QCOMPARE(port.parityCheck(), false);
-    QCOMPARE(port.parityScheme(), 0);
-    QCOMPARE(port.timeout().count(), 1000);
+    const PortSettings settings = port.settings();
+    QCOMPARE(settings.number, 1);
+    QCOMPARE(settings.rate, 9600);
+    QCOMPARE(settings.dataBits, 8);
+    QVERIFY(settings.stopBits == StopBits::One);
+    QVERIFY(settings.parity == Parity::None);
+    QCOMPARE(SerialPortObject::kDefaultTimeout.count(), 1000);
     QVERIFY(!port.isOpen());
 }
 
@@ -174,31 +156,26 @@ void PortLinkTest::portNumberRule() {
 }
 
 void PortLinkTest::openStatusText_data() {
-    QTest::addColumn<int>("number");
-    QTest::addColumn<int>("baud");
-    QTest::addColumn<bool>("check");
+    QTest::addColumn<PortSettings>("settings");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("3 at 9600") << 3 << 9600 << false
+    QTest::newRow("3 at 9600") << PortSettings{3, 9600}
                                << QStringLiteral(
                                       "状态：串口号:3,波特率:9600,数据位:8,停止位:1,奇偶效验:假");
-    QTest::newRow("0 stored as 1")
-        << 0 << 115200 << false
+    QTest::newRow("1 at 115200")
+        << PortSettings{1, 115200}
         << QStringLiteral("状态：串口号:1,波特率:115200,数据位:8,停止位:1,奇偶效验:假");
-    QTest::newRow("parity checked")
-        << 12 << 19200 << true
+    QTest::newRow("even parity")
+        << PortSettings{12, 19200, 8, StopBits::One, Parity::Even}
         << QStringLiteral("状态：串口号:12,波特率:19200,数据位:8,停止位:1,奇偶效验:真");
+    QTest::newRow("seven bits, two stop bits")
+        << PortSettings{4, 9600, 7, StopBits::Two, Parity::None}
+        << QStringLiteral("状态：串口号:4,波特率:9600,数据位:7,停止位:2,奇偶效验:假");
 }
 
 void PortLinkTest::openStatusText() {
-    QFETCH(int, number);
-    QFETCH(int, baud);
-    QFETCH(bool, check);
+    QFETCH(PortSettings, settings);
     QFETCH(QString, expected);
-    SerialPortObject port;
-    port.setPortNumber(number);
-    port.setBaudRate(baud);
-    port.setParityCheck(check);
-    QCOMPARE(::openStatusText(port), expected);
+    QCOMPARE(::openStatusText(settings), expected);
     QCOMPARE(closedStatusText(), QStringLiteral("状态：串口未打开..."));
 }
 
@@ -208,7 +185,7 @@ void PortLinkTest::startOpensTheLinkedDevice() {
     QVERIFY(rig.published());
     QVERIFY(leaveLineSevenEvenTwoWithFlowControl(rig.folder.devicePath(3)));
     QVERIFY(rig.pty.lineSettings().hardwareFlowControl);
-    rig.port.setBaudRate(9600);
+    rig.port.setSettings({3, 9600});
     QVERIFY(rig.port.start());
     QVERIFY(rig.port.isOpen());
     QCOMPARE(rig.port.devicePath(), rig.folder.linkPath(3));
@@ -219,8 +196,77 @@ void PortLinkTest::startOpensTheLinkedDevice() {
     QVERIFY(!line.twoStopBits);
     QVERIFY(!line.hardwareFlowControl);
     QVERIFY(!line.softwareFlowControl);
-    QCOMPARE(::openStatusText(rig.port),
+    QCOMPARE(::openStatusText(rig.port.settings()),
              QStringLiteral("状态：串口号:3,波特率:9600,数据位:8,停止位:1,奇偶效验:假"));
+}
+
+void PortLinkTest::openReportsWhatTheDeviceTook() {
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    // A pseudo-terminal keeps no parity and only 8 data bits; rate and stop
+    // bits it keeps.
+    rig.port.setSettings({3, 19200, 8, StopBits::Two});
+    QVERIFY(rig.port.start());
+    const PtyPair::LineSettings line = rig.pty.lineSettings();
+    QCOMPARE(rig.pty.lineSpeed(), 19200);
+    QVERIFY(line.twoStopBits);
+    QCOMPARE(::openStatusText(rig.port.settings()),
+             QStringLiteral("状态：串口号:3,波特率:19200,数据位:8,停止位:2,奇偶效验:假"));
+}
+
+void PortLinkTest::announcesOpenedClosedAndLost_data() {
+    QTest::addColumn<PortSteps>("steps");
+    QTest::addColumn<QStringList>("announced");
+    QTest::newRow("start") << PortSteps([](PtyOnCom3& r) { r.port.start(); })
+                           << QStringList{"opened"};
+    QTest::newRow("start, stop") << PortSteps([](PtyOnCom3& r) {
+        r.port.start();
+        r.port.stop();
+    }) << QStringList{"opened", "closed"};
+    QTest::newRow("a second start reopens") << PortSteps([](PtyOnCom3& r) {
+        r.port.start();
+        r.port.start();
+    }) << QStringList{"opened", "closed", "opened"};
+    QTest::newRow("stop while closed")
+        << PortSteps([](PtyOnCom3& r) { r.port.stop(); }) << QStringList{};
+    QTest::newRow("failed start") << PortSteps([](PtyOnCom3& r) {
+        r.port.setSettings({7});
+        r.port.start();
+    }) << QStringList{};
+    QTest::newRow("failed start after an open one") << PortSteps([](PtyOnCom3& r) {
+        r.port.start();
+        r.port.setSettings({7});
+        r.port.start();
+    }) << QStringList{"opened", "closed"};
+    QTest::newRow("device pulled") << PortSteps([](PtyOnCom3& r) {
+        r.port.start();
+        r.pty.closeMaster();
+        QVERIFY(QTest::qWaitFor([&r] { return !r.port.isOpen(); }, 5000));
+        r.port.stop();
+    }) << QStringList{"opened", "lost"};
+}
+
+void PortLinkTest::announcesOpenedClosedAndLost() {
+    QFETCH(PortSteps, steps);
+    QFETCH(QStringList, announced);
+    PtyOnCom3 rig;
+    QVERIFY(rig.published());
+    QVERIFY(rig.folder.publishDangling(7));
+    QStringList heard;
+    connect(&rig.port, &SerialPortObject::opened, this, [&] {
+        QVERIFY(rig.port.isOpen());
+        heard << QStringLiteral("opened");
+    });
+    connect(&rig.port, &SerialPortObject::closed, this, [&] {
+        QVERIFY(!rig.port.isOpen());
+        heard << QStringLiteral("closed");
+    });
+    connect(&rig.port, &SerialPortObject::portLost, this, [&] {
+        QVERIFY(!rig.port.isOpen());
+        heard << QStringLiteral("lost");
+    });
+    steps(rig);
+    QCOMPARE(heard, announced);
 }
 
 void PortLinkTest::secondStartReopens() {
@@ -230,18 +276,17 @@ void PortLinkTest::secondStartReopens() {
     QVERIFY(folder.publish(first, 3));
     QVERIFY(folder.publish(second, 5));
     SerialPortObject port;
-    port.setPortNumber(3);
+    port.setSettings({3});
     QVERIFY(port.start());
     QVERIFY(port.start());
     QVERIFY(port.isOpen());
 
     // A new number and rate take effect on the next start; the old device is free.
-    port.setPortNumber(5);
-    port.setBaudRate(19200);
+    port.setSettings({5, 19200});
     QVERIFY(port.start());
     QCOMPARE(second.lineSpeed(), 19200);
     SerialPortObject other;
-    other.setPortNumber(3);
+    other.setSettings({3});
     QVERIFY(other.start());
 
     QSignalSpy received(&port, &SerialPortObject::received);
@@ -269,16 +314,13 @@ void PortLinkTest::startFails() {
     PtyOnCom3 rig;
     QVERIFY(rig.published());
     QVERIFY(rig.folder.publishDangling(4));
-    rig.port.setPortNumber(number);
-    rig.port.setBaudRate(baud);
-    rig.port.setDataBits(dataBits);
-    rig.port.setParityScheme(parity);
+    rig.port.setSettings({number, baud, dataBits, StopBits::One, static_cast<Parity>(parity)});
     QVERIFY(!rig.port.start());
     QVERIFY(!rig.port.isOpen());
     QVERIFY(!sendAndWait(rig.port, hexBytes("01")));
     // Nothing is left holding the device.
     SerialPortObject other;
-    other.setPortNumber(3);
+    other.setSettings({3});
     QVERIFY(other.start());
 }
 
@@ -287,11 +329,11 @@ void PortLinkTest::failedStartClosesThePreviousPort() {
     QVERIFY(rig.published());
     QVERIFY(rig.folder.publishDangling(7));
     QVERIFY(rig.port.start());
-    rig.port.setPortNumber(7);
+    rig.port.setSettings({7});
     QVERIFY(!rig.port.start());
     QVERIFY(!rig.port.isOpen());
     SerialPortObject other;
-    other.setPortNumber(3);
+    other.setSettings({3});
     QVERIFY(other.start());
 }
 
@@ -301,7 +343,7 @@ void PortLinkTest::portHeldByAnotherOpenerFails() {
     SerialPortObject& holder = rig.port;
     QVERIFY(holder.start());
     SerialPortObject late;
-    late.setPortNumber(3);
+    late.setSettings({3});
     QVERIFY(!late.start());
     QVERIFY(!late.start());
     QVERIFY(!late.isOpen());
@@ -382,7 +424,7 @@ void PortLinkTest::sendOnClosedPortFails() {
 void PortLinkTest::receivedBytesKeepTheirOrder() {
     PtyOnCom3 rig;
     QVERIFY(rig.published());
-    rig.port.setBaudRate(115200);
+    rig.port.setSettings({3, 115200});
     QVERIFY(rig.port.start());
     std::vector<std::uint8_t> sent;
     for (int i = 0; i < 10000; ++i)

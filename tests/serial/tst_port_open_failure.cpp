@@ -106,7 +106,7 @@ void PortOpenFailureTest::linkTargetGivesItsReason() {
     TestDataFolder folder;
     QVERIFY(publishTarget(folder, target));
     SerialPortObject port;
-    port.setPortNumber(kPort);
+    port.setSettings({kPort});
 
     QVERIFY(!port.start());
     QCOMPARE(port.lastOpenFailure().reason, reason);
@@ -117,7 +117,7 @@ void PortOpenFailureTest::linkTargetGivesItsReason() {
 void PortOpenFailureTest::numberWithoutDeviceNamesTheAdapterPath() {
     TestDataFolder folder;
     SerialPortObject port;
-    port.setPortNumber(97);
+    port.setSettings({97});
     QVERIFY(!QFile::exists(QStringLiteral("/dev/ttyUSB96")));
 
     QVERIFY(!port.start());
@@ -133,7 +133,7 @@ void PortOpenFailureTest::ptyHeldByAnotherOpener() {
     other.setPortName(folder.devicePath(kPort));
     QVERIFY(other.open(QIODevice::ReadWrite));
     SerialPortObject port;
-    port.setPortNumber(kPort);
+    port.setSettings({kPort});
 
     QVERIFY(!port.start());
     QCOMPARE(port.lastOpenFailure().reason, Reason::HeldElsewhere);
@@ -165,8 +165,7 @@ void PortOpenFailureTest::refusedSettingAfterOpening() {
     PtyPair pty;
     QVERIFY(folder.publish(pty, kPort));
     SerialPortObject port;
-    port.setPortNumber(kPort);
-    port.setDataBits(4);
+    port.setSettings({kPort, 9600, 4});
 
     QVERIFY(!port.start());
     QCOMPARE(port.lastOpenFailure().reason, Reason::SettingsRefused);
@@ -179,7 +178,7 @@ void PortOpenFailureTest::refusedSettingAfterOpening() {
 void PortOpenFailureTest::openingClearsTheLastFailure() {
     TestDataFolder folder;
     SerialPortObject port;
-    port.setPortNumber(kPort);
+    port.setSettings({kPort});
     QVERIFY(!port.start());
     QCOMPARE(port.lastOpenFailure().reason, Reason::NoDevice);
 

@@ -12,9 +12,7 @@ screenshot=$3
 
 source "$(dirname "$0")/xvfb_session.sh"
 
-for c in Xvfb xdotool fc-list; do
-    command -v "$c" >/dev/null || fail "$c is not installed (run scripts/setup.sh)"
-done
+require Xvfb xdotool fc-list
 # Without a CJK font every Chinese text is drawn as boxes.
 fc-list :lang=zh family | grep -q . || fail "no font with Chinese glyphs is installed"
 

@@ -1,5 +1,5 @@
 # Sourced by the scripts that run the real program on an X server of their
-# own: a private work folder, fail, start_xvfb (exports DISPLAY),
+# own: a private work folder, fail, require, start_xvfb (exports DISPLAY),
 # close_and_expect_exit_0, and a cleanup on exit that stops the program
 # (program_pid) and the server and removes the folder.
 
@@ -18,6 +18,14 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Stops the test unless every command named is installed.
+require() {
+    local c
+    for c in "$@"; do
+        command -v "$c" >/dev/null || fail "$c is not installed (run scripts/setup.sh)"
+    done
 }
 
 # Xvfb picks a free display itself and writes its number once it accepts

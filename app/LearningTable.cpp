@@ -47,12 +47,12 @@ void selectClamped(QComboBox* box, int index) {
 
 }  // namespace
 
-LearningTable::LearningTable(QWidget* page, TabPagePlacement& placement)
-    : upperCase_(new UpperCaseLetters(page)) {
+LearningTable::LearningTable(QWidget* page, TabPagePlacement& placement, panel::LearningRows& rows)
+    : rows_(rows), upperCase_(new UpperCaseLetters(page)) {
     for (int r = 1; r <= kRowCount; ++r) {
         const ColumnPlaces& column = kColumns[static_cast<std::size_t>((r - 1) / kRowsPerColumn)];
         const int top = kFirstRowTop + kRowPitch * ((r - 1) % kRowsPerColumn);
-        LearningRow& row = rows_[static_cast<std::size_t>(r - 1)];
+        LearningRowControls& row = controls_[static_cast<std::size_t>(r - 1)];
 
         row.triggerKey = new QComboBox(page);
         row.triggerKey->setObjectName(controlName("组合框", r));
@@ -68,7 +68,19 @@ LearningTable::LearningTable(QWidget* page, TabPagePlacement& placement)
         row.data->setValidator(upperCase_);
         row.data->installEventFilter(upperCase_);
         placement.place(row.data, QRect(column.data, top, kDataWidth, kRowHeight));
+        bindRow(r);
     }
+}
+
+void LearningTable::bindRow(int r) {
+    const LearningRowControls& controls = row(r);
+    panel::LearningRow& value = rows_[static_cast<std::size_t>(r - 1)];
+    QObject::connect(controls.triggerKey, &QComboBox::currentIndexChanged,
+                     [&value](int index) { value.keyIndex = index; });
+    QObject::connect(controls.action, &QComboBox::currentIndexChanged,
+                     [&value](int index) { value.actionIndex = index; });
+    QObject::connect(controls.data, &QLineEdit::textChanged,
+                     [&value](const QString& text) { value.data = Gbk::fromQString(text); });
 }
 
 void LearningTable::prepareLearningRows() {
@@ -82,10 +94,10 @@ void LearningTable::prepareLearningRows() {
     }
 }
 
-const LearningRow& LearningTable::row(int r) const {
+const LearningRowControls& LearningTable::row(int r) const {
     // A row number outside 1..48 is a fault in the caller, not in the data.
     if (r < 1 || r > kRowCount) qFatal("learning row %d does not exist", r);
-    return rows_[static_cast<std::size_t>(r - 1)];
+    return controls_[static_cast<std::size_t>(r - 1)];
 }
 
 int LearningTable::triggerKeyIndex(int r) const { return row(r).triggerKey->currentIndex(); }
@@ -110,17 +122,21 @@ void LearningTable::setDataText(int r, std::string_view gbk) {
     box->setValidator(upperCase_);
 }
 
-LearningSnapshot LearningTable::snapshot() const {
-    static_assert(std::tuple_size<LearningSnapshot>::value == kRowCount, "one value per row");
-    LearningSnapshot values;
+void LearningTable::show(const panel::LearningRows& rows) {
+    // A copy: the controls write into the value while they take it.
+    const panel::LearningRows shown = rows;
     for (int r = 1; r <= kRowCount; ++r) {
-        values[static_cast<std::size_t>(r - 1)] = {dataText(r), triggerKeyIndex(r), actionIndex(r)};
+        const panel::LearningRow& values = shown[static_cast<std::size_t>(r - 1)];
+        setDataText(r, values.data);
+        setTriggerKeyIndex(r, values.keyIndex);
+        setActionIndex(r, values.actionIndex);
+        // A text the box already showed sends no change.
+        rows_[static_cast<std::size_t>(r - 1)] = {triggerKeyIndex(r), actionIndex(r), dataText(r)};
     }
-    return values;
 }
 
 void LearningTable::setRowsEnabled(bool enabled) {
-    for (const LearningRow& r : rows_) {
+    for (const LearningRowControls& r : controls_) {
         r.triggerKey->setEnabled(enabled);
         r.action->setEnabled(enabled);
         r.data->setEnabled(enabled);

@@ -1,5 +1,6 @@
-// The receive monitor with real widgets, fed through a pty with real timing,
-// or directly with reads stamped by the test. The box shows each line break
+// The receive path with real widgets: the burst monitor and the receive
+// monitor that shows what it reports, fed through a pty with real timing, or
+// directly with reads stamped by the test. The box shows each line break
 // (CR LF) as one '\n' in toPlainText().
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "BurstMonitor.h"
 #include "HexText.h"
 #include "PtyPair.h"
 #include "ReceiveMonitor.h"
@@ -45,14 +47,18 @@ QByteArray bytesOf(const char* spacedHex) {
 struct MonitorWidgets {
     QPlainTextEdit receiveBox;
     QComboBox keyModeList;
-    QTimer burstTimer;
-    ReceiveMonitor monitor{&receiveBox, &keyModeList, &burstTimer};
-    QSignalSpy bursts{&monitor, &ReceiveMonitor::burstClosed};
+    BurstMonitor burstMonitor;
+    const QTimer& burstTimer = burstMonitor.burstTimer();
+    ReceiveMonitor monitor{&receiveBox, &keyModeList};
+    QSignalSpy bursts{&burstMonitor, &BurstMonitor::burstClosed};
 
     MonitorWidgets() {
         receiveBox.setObjectName(QStringLiteral("编辑框4"));
         keyModeList.setObjectName(QStringLiteral("组合框1"));
-        burstTimer.setObjectName(QStringLiteral("时钟1"));
+        QObject::connect(&burstMonitor, &BurstMonitor::bytesReceived, &monitor,
+                         &ReceiveMonitor::showBytes);
+        QObject::connect(&burstMonitor, &BurstMonitor::burstClosed, &monitor,
+                         &ReceiveMonitor::showBurstEnd);
         keyModeList.addItems({QStringLiteral("自定义A码"), QStringLiteral("自定义AB码"),
                               QStringLiteral("固定A码"), QStringLiteral("固定AB码"),
                               QStringLiteral("Modbus模式"), QStringLiteral("单双击模式")});
@@ -73,11 +79,11 @@ struct MonitorRig : MonitorWidgets {
     int receivedBytes = 0;
 
     MonitorRig() {
-        monitor.listenTo(port);
+        burstMonitor.listenTo(port);
         QObject::connect(&port, &SerialPortObject::received,
                          [this](const QByteArray& bytes) { receivedBytes += bytes.size(); });
         if (folder.publish(pty, 1)) {
-            port.setBaudRate(115200);
+            port.setSettings({1, 115200});
             port.start();
         }
     }
@@ -292,20 +298,20 @@ void ReceiveMonitorTest::burstClosesOnePeriodAfterItsFirstByteArrived() {
     connect(&rig.port, &SerialPortObject::received, this,
             [&](const QByteArray& bytes, ArrivalTime at) { reads.emplace_back(bytes.size(), at); });
     ArrivalTime firstClose;
-    connect(&rig.monitor, &ReceiveMonitor::burstClosed, this, [&] {
+    connect(&rig.burstMonitor, &BurstMonitor::burstClosed, this, [&] {
         if (firstClose == ArrivalTime()) firstClose = ArrivalClock::now();
     });
     writer.start(3);
     QTRY_VERIFY(written == kBytes && !rig.burstTimer.isActive() && rig.receivedBytes == kBytes);
     rig.monitor.flush();
 
-    QVERIFY(firstClose - reads.front().second >= ReceiveMonitor::kBurstPeriod);
+    QVERIFY(firstClose - reads.front().second >= BurstMonitor::kBurstPeriod);
     // Every burst holds only reads that arrived within a period of its first.
     std::size_t read = 0;
     for (const QByteArray& burst : burstBytes(rig.bursts)) {
         const ArrivalTime first = reads.at(read).second;
         for (int taken = 0; taken < burst.size(); taken += reads.at(read++).first) {
-            QVERIFY(reads.at(read).second - first < ReceiveMonitor::kBurstPeriod);
+            QVERIFY(reads.at(read).second - first < BurstMonitor::kBurstPeriod);
         }
     }
     QCOMPARE(read, reads.size());
@@ -371,9 +377,9 @@ void ReceiveMonitorTest::readQueuedBeforeTheTickCountsFirst() {
     // to the burst.
     MonitorWidgets widgets;
     const ArrivalTime start = ArrivalClock::now();
-    widgets.monitor.receive(bytesOf("0A 77"), start);
+    widgets.burstMonitor.receive(bytesOf("0A 77"), start);
     QMetaObject::invokeMethod(
-        &widgets.monitor, [&] { widgets.monitor.receive(bytesOf("88 05"), start + 4ms); },
+        &widgets.burstMonitor, [&] { widgets.burstMonitor.receive(bytesOf("88 05"), start + 4ms); },
         Qt::QueuedConnection);
     QElapsedTimer clock;
     clock.start();
@@ -384,22 +390,16 @@ void ReceiveMonitorTest::readQueuedBeforeTheTickCountsFirst() {
 }
 
 void ReceiveMonitorTest::withoutWidgetsBurstsStillClose() {
-    QTimer burstTimer;
-    ReceiveMonitor monitor(nullptr, nullptr, &burstTimer);
-    QSignalSpy bursts(&monitor, &ReceiveMonitor::burstClosed);
+    BurstMonitor monitor;
+    QSignalSpy bursts(&monitor, &BurstMonitor::burstClosed);
     const ArrivalTime now = ArrivalClock::now();
     monitor.receive(bytesOf("01 77"), now - 30ms);
     monitor.receive(bytesOf("88 02"), now - 25ms);
     monitor.receive(bytesOf("03"), now);
     QCOMPARE(burstBytes(bursts), QList<QByteArray>{bytesOf("01 77 88 02")});
-    // A note of the tool's own, with no box to show it in, leaves the open
-    // burst alone: the next byte still belongs to it.
-    monitor.appendNote(QStringLiteral("命令未完成"));
-    monitor.flush();
-    monitor.receive(bytesOf("04"), now + 1ms);
     QTRY_COMPARE(bursts.count(), 2);
-    QCOMPARE(bursts.at(1).at(0).toByteArray(), bytesOf("03 04"));
-    QVERIFY(!burstTimer.isActive());
+    QCOMPARE(bursts.at(1).at(0).toByteArray(), bytesOf("03"));
+    QVERIFY(!monitor.burstTimer().isActive());
 }
 
 void ReceiveMonitorTest::clearDuringBurstKeepsItsEnding() {
@@ -426,8 +426,8 @@ void ReceiveMonitorTest::clearDuringBurstKeepsItsEnding() {
 
 void ReceiveMonitorTest::clearDropsCellsNotYetShown() {
     MonitorWidgets widgets;
-    widgets.monitor.receiveByte(0x11);
-    widgets.monitor.receiveByte(0x22);
+    widgets.burstMonitor.receiveByte(0x11);
+    widgets.burstMonitor.receiveByte(0x22);
     widgets.monitor.clearReceiveBox();
     widgets.monitor.flush();
     QCOMPARE(widgets.receiveBox.toPlainText(), QString());
@@ -469,11 +469,11 @@ void ReceiveMonitorTest::fullBoxKeepsShowingTheNewest() {
     MonitorWidgets widgets;
     ArrivalTime at = ArrivalClock::now() - 1s;
     for (char value : {'\x11', '\x22', '\x33', '\x44'}) {
-        widgets.monitor.receive(QByteArray(3000, value), at);
+        widgets.burstMonitor.receive(QByteArray(3000, value), at);
         widgets.monitor.flush();
         at += 20ms;
     }
-    widgets.monitor.closeBurst();
+    widgets.burstMonitor.closeBurst();
     widgets.monitor.flush();
     const QString shown = widgets.receiveBox.toPlainText();
     QVERIFY(shown.endsWith(QStringLiteral("33 \n") + QStringLiteral("44 ").repeated(3000) +
@@ -497,7 +497,7 @@ void ReceiveMonitorTest::boxHoldsTheNewestOfALongStream() {
     ReferenceText reference;
     ArrivalTime at = ArrivalClock::now() - 1h;
     auto feed = [&](const QByteArray& bytes) {
-        widgets.monitor.receive(bytes, at);
+        widgets.burstMonitor.receive(bytes, at);
         reference.receive(bytes, at);
     };
     for (int read = 0; read < 400; ++read) {
@@ -522,7 +522,7 @@ void ReceiveMonitorTest::boxHoldsTheNewestOfALongStream() {
         }
         if (random.bounded(3) == 0) widgets.monitor.flush();
     }
-    widgets.monitor.closeBurst();
+    widgets.burstMonitor.closeBurst();
     reference.closeBurst();
     widgets.monitor.flush();
     QCOMPARE(widgets.receiveBox.toPlainText(), reference.newest(ReceiveMonitor::kReceiveBoxLimit));

@@ -1,16 +1,21 @@
-// The per-row rules of the learning-table write: which rows stop it and with
-// which text, which rows become which frame, and the progress positions.
+// The rules of the learning-table write over a panel's rows: which rows stop
+// it and with which text, which rows become which frame, and the progress
+// positions.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "GbkCodec.h"
+#include "GbkText.h"
 #include "WriteRules.h"
 
 namespace {
+
+namespace WriteRules = panel::WriteRules;
 
 std::string gbk(const std::string& utf8) { return Gbk::fromUtf8(utf8); }
 
@@ -45,13 +50,14 @@ class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusalTest, MessageNamesTheDataAsTyped) {
     const RefusalCase& c = GetParam();
-    const std::optional<std::string> got = WriteRules::refusal(c.row, gbk(c.data), c.key, c.action);
+    const std::optional<std::string> got =
+        WriteRules::refusal(c.row, {c.key, c.action, gbk(c.data)});
     if (!c.message) {
-        EXPECT_FALSE(got.has_value()) << Gbk::toQString(*got).toStdString();
+        EXPECT_FALSE(got.has_value()) << Gbk::toUtf8(*got);
         return;
     }
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(Gbk::toQString(*got).toStdString(), *c.message);
+    EXPECT_EQ(Gbk::toUtf8(*got), *c.message);
     EXPECT_EQ(*got, gbk(*c.message));
 }
 
@@ -102,7 +108,7 @@ class EntryFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(EntryFrameTest, FrameText) {
     const FrameCase& c = GetParam();
-    EXPECT_EQ(WriteRules::entryFrame(c.row, gbk(c.data), c.key, c.action), c.frame);
+    EXPECT_EQ(WriteRules::entryFrame(c.row, {c.key, c.action, gbk(c.data)}), c.frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,6 +133,34 @@ TEST(ProgressAfterRow, WholePartOfRowTimesTwoPointZeroEight) {
     } cases[] = {{1, 2}, {2, 4}, {12, 24}, {13, 27}, {24, 49}, {25, 52}, {47, 97}, {48, 99}};
     for (const auto& c : cases) {
         EXPECT_EQ(WriteRules::progressAfterRow(c.row), c.position) << "row " << c.row;
+    }
+}
+
+// The whole table: only the first row that may not be written, in row order, is named.
+TEST(FirstRefusal, NamesTheFirstOffendingRowOnly) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, panel::LearningRow>> rows;  // rows set; the rest stay empty
+        std::optional<std::string> message;                    // UTF-8
+    } cases[] = {
+        {"empty table", {}, std::nullopt},
+        {"every row valid", {{1, {1, 0, "FD01"}}, {48, {4, 4, "FF"}}}, std::nullopt},
+        {"bad data in the last row", {{1, {1, 0, "FD01"}}, {48, {1, 0, "XY"}}}, kNotHex + "XY"},
+        {"earlier selection fault wins over later bad data",
+         {{3, {-1, 0, "12"}}, {4, {1, 0, "0G"}}},
+         "第3行未选择按键或动作，请检查\r\n12"},
+        {"earlier bad data wins over later length fault",
+         {{2, {0, 0, "0G"}}, {9, {1, 0, k59Digits}}},
+         kNotHex + "0G"},
+    };
+    for (const auto& c : cases) {
+        panel::LearningRows rows;
+        for (const auto& [row, values] : c.rows) rows[static_cast<std::size_t>(row - 1)] = values;
+        const std::optional<std::string> got = WriteRules::firstRefusal(rows);
+        ASSERT_EQ(got.has_value(), c.message.has_value()) << c.name;
+        if (got) {
+            EXPECT_EQ(*got, gbk(*c.message)) << c.name;
+        }
     }
 }
 

@@ -1,0 +1,252 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include <optional>
+#include <vector>
+
+namespace CommandLine {
+
+namespace {
+
+// What an option of the program does: select a mode, or go with the modes named.
+enum class Role { Selects, GoesWith };
+
+struct OptionRow {
+    QStringList names;  // the long name last
+    QString valueName;  // empty for a switch
+    QString description;
+    Role role;
+    std::vector<Mode> modes;  // the mode it selects, or the modes it goes with
+};
+
+const std::vector<OptionRow>& optionRows() {
+    static const std::vector<OptionRow> rows = {
+        {{"h", "help"}, {}, "Prints this text and exits.", Role::Selects, {Mode::Help}},
+        {{"version"}, {}, "Prints the version and exits.", Role::Selects, {Mode::Version}},
+        {{"scan"},
+         "N",
+         "Scans the bus on port number N without a window.",
+         Role::Selects,
+         {Mode::Scan}},
+        {{"baud"},
+         "R",
+         "The scan's line rate in bit/s (default 9600).",
+         Role::GoesWith,
+         {Mode::Scan}},
+        {{"from"}, "XX", "The scan's first address (default 01).", Role::GoesWith, {Mode::Scan}},
+        {{"to"}, "YY", "The scan's last address (default FE).", Role::GoesWith, {Mode::Scan}},
+    };
+    return rows;
+}
+
+// Qt's options for the window, as QGuiApplication and QApplication document
+// them (X11 and Windows ones included): known here so that they are no error,
+// hidden from the usage, and left in argv for QApplication, which takes them out.
+const QStringList kQtOptionsWithValue = {"platform",        "platformpluginpath",
+                                         "platformtheme",   "plugin",
+                                         "qwindowgeometry", "geometry",
+                                         "qwindowicon",     "icon",
+                                         "qwindowtitle",    "title",
+                                         "session",         "display",
+                                         "visual",          "name",
+                                         "style",           "stylesheet",
+                                         "qmljsdebugger",   "dialogs",
+                                         "fontengine"};
+const QStringList kQtSwitches = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
+
+QString dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString longName(const OptionRow& row) { return dashed(row.names.last()); }
+
+void declareOptions(QCommandLineParser& parser) {
+    // "-platform" is one option, as Qt spells its own, not the letters p, l, a, ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const OptionRow& row : optionRows()) {
+        parser.addOption(QCommandLineOption(row.names, row.description, row.valueName));
+    }
+    for (const QStringList* names : {&kQtOptionsWithValue, &kQtSwitches}) {
+        for (const QString& name : *names) {
+            QCommandLineOption option(name);
+            if (names == &kQtOptionsWithValue) option.setValueName(QStringLiteral("value"));
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
+    }
+}
+
+const OptionRow* rowNamed(const QString& name) {
+    for (const OptionRow& row : optionRows()) {
+        if (row.names.contains(name)) return &row;
+    }
+    return nullptr;
+}
+
+// The option's name without its dashes and value: "--speed=1" gives "speed".
+QString optionName(const QString& argument) {
+    QString name = argument.startsWith(QStringLiteral("--")) ? argument.mid(2) : argument.mid(1);
+    return name.left(name.indexOf(QLatin1Char('=')));
+}
+
+// The argument that spelled the option, as typed; the last one for a repeated option.
+QString spelledAs(const QStringList& arguments, const QString& name, bool withValue) {
+    for (qsizetype i = arguments.size() - 1; i > 0; --i) {
+        const QString& argument = arguments[i];
+        if (!argument.startsWith(QLatin1Char('-')) || optionName(argument) != name) continue;
+        return withValue ? argument : argument.left(argument.indexOf(QLatin1Char('=')));
+    }
+    return dashed(name);
+}
+
+// Why the parser refused the arguments, in the program's own words.
+QString refusal(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        return QStringLiteral("unknown option %1").arg(spelledAs(arguments, unknown.first(), true));
+    }
+    // Otherwise parsing stopped at the last option it found: a value missing
+    // at the end of the arguments, or one given to a switch.
+    const QStringList found = parser.optionNames();
+    if (found.isEmpty()) return parser.errorText();
+    const QString name = found.last();
+    const OptionRow* row = rowNamed(name);
+    const bool takesValue = row ? !row->valueName.isEmpty() : kQtOptionsWithValue.contains(name);
+    return QStringLiteral("%1 %2").arg(
+        spelledAs(arguments, name, false),
+        takesValue ? QStringLiteral("needs a value") : QStringLiteral("takes no value"));
+}
+
+std::optional<int> decimal(const QString& text, int low, int high) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || text.startsWith(QLatin1Char('+')) || value < low || value > high) return {};
+    return value;
+}
+
+std::optional<int> address(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 16);
+    if (!ok || text.size() != 2 || value < 0x01 || value > 0xFE) return {};
+    return value;
+}
+
+// Every value given for the option must be what it takes; the last one counts.
+template <typename Read>
+bool readValues(const QCommandLineParser& parser, const QString& name, const QString& wanted,
+                Read read, int& into, QString& error) {
+    for (const QString& value : parser.values(name)) {
+        const std::optional<int> v = read(value);
+        if (!v) {
+            error = QStringLiteral("--%1 takes %2, not \"%3\"").arg(name, wanted, value);
+            return false;
+        }
+        into = *v;
+    }
+    return true;
+}
+
+void readScan(const QCommandLineParser& parser, Request& request) {
+    ScanCommandLine::Options& o = request.scan;
+    const auto port = [](const QString& v) { return decimal(v, 1, 999); };
+    const auto rate = [](const QString& v) { return decimal(v, 1, 4000000); };
+    const QString anAddress = QStringLiteral("an address of two hex digits, 01 to FE");
+    QString& error = request.error;
+    if (!readValues(parser, "scan", "a port number from 1 to 999", port, o.port, error) ||
+        !readValues(parser, "baud", "a rate in bit/s", rate, o.baudRate, error) ||
+        !readValues(parser, "from", anAddress, address, o.first, error) ||
+        !readValues(parser, "to", anAddress, address, o.last, error)) {
+        return;
+    }
+    if (o.first > o.last) error = QStringLiteral("--from must not lie above --to");
+}
+
+// The modes the arguments select and the options that came without their mode.
+QString checkModes(const QCommandLineParser& parser, Request& request) {
+    QStringList selecting;
+    for (const OptionRow& row : optionRows()) {
+        if (row.role != Role::Selects || !parser.isSet(row.names.last())) continue;
+        selecting << longName(row);
+        request.mode = row.modes.front();
+    }
+    if (selecting.size() > 1)
+        return selecting.join(QStringLiteral(" and ")) + " do not go together";
+    for (const OptionRow& row : optionRows()) {
+        if (row.role != Role::GoesWith || !parser.isSet(row.names.last())) continue;
+        bool fits = false;
+        QStringList modes;
+        for (const Mode mode : row.modes) {
+            fits = fits || mode == request.mode;
+            for (const OptionRow& selector : optionRows()) {
+                if (selector.role == Role::Selects && selector.modes.front() == mode)
+                    modes << longName(selector);
+            }
+        }
+        if (!fits) return QStringLiteral("%1 needs %2").arg(longName(row), modes.join(" or "));
+    }
+    return {};
+}
+
+}  // namespace
+
+QStringList arguments(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+Request read(const QStringList& arguments) {
+    Request request;
+    QCommandLineParser parser;
+    declareOptions(parser);
+    if (!parser.parse(arguments)) {
+        request.error = refusal(parser, arguments);
+        return request;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        request.error =
+            QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first());
+        return request;
+    }
+    // Help answers whatever else was asked.
+    if (parser.isSet(QStringLiteral("help"))) {
+        request.mode = Mode::Help;
+        return request;
+    }
+    request.error = checkModes(parser, request);
+    if (request.error.isEmpty() && request.mode == Mode::Scan) readScan(parser, request);
+    return request;
+}
+
+QString usage() {
+    QCommandLineParser parser;
+    declareOptions(parser);
+    // Qt's own text begins with a usage line of its own; the options follow it.
+    const QString qtText = parser.helpText();
+    const qsizetype options = qtText.indexOf(QStringLiteral("\nOptions:"));
+    return QStringLiteral(
+               "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n"
+               "       panel-config --help | --version\n"
+               "       panel-config [Qt's options for the window]\n"
+               "\n"
+               "Without an option of its own the program opens its window; Qt's options\n"
+               "for it (-platform, -style, -display, -geometry, ...) apply.\n"
+               "\n"
+               "--scan scans the panel bus without a window: opens port number N as the\n"
+               "window does (the link ports/COM<N> in the data folder, else\n"
+               "/dev/ttyUSB<N-1>) at R bit/s (default 9600), asks every address from XX\n"
+               "to YY (two hex digits, default 01 to FE) for its panel, and prints the\n"
+               "panels that answered as CSV (UTF-8, lines ending in CR LF) on standard\n"
+               "output:\n"
+               "  地址,按键模式,结果\n"
+               "  01,自定义A码,正常\n"
+               "Results: 正常 (found), 地址冲突 (two panels answered at once),\n"
+               "地址不符 (a panel answered with another address).\n"
+               "\n"
+               "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,\n"
+               "2 the port cannot be opened.\n") +
+           (options < 0 ? qtText : qtText.mid(options));
+}
+
+}  // namespace CommandLine

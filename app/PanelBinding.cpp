@@ -1,0 +1,63 @@
+#include "PanelBinding.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <optional>
+
+#include "GbkCodec.h"
+
+namespace PanelBinding {
+
+namespace {
+
+using Setting = std::optional<int>;
+
+// The value that a list's item stands for: its index, or an entry of a table
+// in the list's order.
+Setting itemValue(int index) { return index < 0 ? Setting() : Setting(index); }
+
+template <std::size_t N>
+Setting tableValue(const std::array<int, N>& table, int index) {
+    if (index < 0 || index >= static_cast<int>(N)) return std::nullopt;
+    return table[static_cast<std::size_t>(index)];
+}
+
+template <class ToValue>
+void bindList(QComboBox* list, Setting& setting, ToValue toValue) {
+    if (!list) return;
+    setting = toValue(list->currentIndex());
+    QObject::connect(list, &QComboBox::currentIndexChanged,
+                     [&setting, toValue](int index) { setting = toValue(index); });
+}
+
+}  // namespace
+
+void bindPortTexts(QLineEdit& portBox, QLineEdit& baudBox, panel::PortTexts& texts) {
+    texts = {Gbk::fromQString(portBox.text()), Gbk::fromQString(baudBox.text())};
+    QObject::connect(&portBox, &QLineEdit::textChanged,
+                     [&texts](const QString& text) { texts.portNumber = Gbk::fromQString(text); });
+    QObject::connect(&baudBox, &QLineEdit::textChanged,
+                     [&texts](const QString& text) { texts.baudRate = Gbk::fromQString(text); });
+}
+
+void showPortTexts(QLineEdit& portBox, QLineEdit& baudBox, panel::PortTexts& texts,
+                   const panel::PortTexts& shown) {
+    portBox.setText(Gbk::toQString(shown.portNumber));
+    baudBox.setText(Gbk::toQString(shown.baudRate));
+    // A text the box already showed sends no change.
+    texts = {Gbk::fromQString(portBox.text()), Gbk::fromQString(baudBox.text())};
+}
+
+void bindSettings(const PanelSettingsLists& lists, panel::PanelSettings& settings) {
+    bindList(lists.keyMode, settings.keyMode, itemValue);
+    bindList(lists.address, settings.address, itemValue);
+    bindList(lists.baudRate, settings.baudRate,
+             [](int index) { return tableValue(panel::kPanelBaudRates, index); });
+    bindList(lists.doubleClick, settings.doubleClick, itemValue);
+    bindList(lists.dataInterval, settings.dataInterval, itemValue);
+    bindList(lists.keyCount, settings.keyCount,
+             [](int index) { return tableValue(panel::kPanelKeyCounts, index); });
+}
+
+}  // namespace PanelBinding
