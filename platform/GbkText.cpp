@@ -15,7 +15,7 @@ bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Code points to UTF-16; an invalid code point becomes the replacement character.
+// A code point (at most U+10FFFF, no surrogate) in UTF-16.
 void appendUtf16(char32_t point, std::u16string& out) {
     if (point < 0x10000) {
         out += static_cast<char16_t>(point);
