@@ -29,7 +29,7 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
                              std::move(statusLine), &window)),
       busLog_(new buslog::BusLog(&window)),
       diskLog_(new buslog::DiskLog(DataFolder::logsPath(), buslog::DiskLog::Limits(), &window)) {
-    controls.portNumber->setToolTip(portNumberToolTip());
+    controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));
 }
 
 BusConnection::~BusConnection() = default;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kLogDeadlineMs = 10000;
 
 // A pty linked as ports/COM3, a port object on it and a log of what it says.
 struct LoggedPort {
@@ -38,7 +38,7 @@ struct LoggedPort {
     }
     bool open() { return folder.publish(pty, 3) && port.start(); }
     bool waitForEntries(std::size_t count) {
-        return QTest::qWaitFor([&] { return entries.size() >= count; }, kDeadlineMs);
+        return QTest::qWaitFor([&] { return entries.size() >= count; }, kLogDeadlineMs);
     }
     // Writes the bytes from the panels' side and waits for their entry.
     bool receive(const char* spaced) {
@@ -144,7 +144,7 @@ void BusLogTest::frameOpenAtTheClosingComesWithIt() {
     QVERIFY(p.open());
     QSignalSpy received(&p.port, &SerialPortObject::received);
     QVERIFY(p.pty.writeMaster(hexBytes("AA BB CC")));
-    QVERIFY(received.wait(kDeadlineMs));
+    QVERIFY(received.wait(kLogDeadlineMs));
     // No event runs between the read and the closing: nothing else could hand it on.
     p.port.stop();
     QCOMPARE(p.closings, 1);
@@ -154,7 +154,7 @@ void BusLogTest::frameOpenAtTheClosingComesWithIt() {
     QVERIFY(p.port.start());
     QSignalSpy lost(&p.port, &SerialPortObject::portLost);
     p.pty.closeMaster();
-    QVERIFY(lost.wait(kDeadlineMs));
+    QVERIFY(lost.wait(kLogDeadlineMs));
     QCOMPARE(p.closings, 2);
 }
 

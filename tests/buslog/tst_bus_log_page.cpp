@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kPageDeadlineMs = 10000;
 const QByteArray kHead = "\xEF\xBB\xBF时间,间隔 ms,方向,字节,含义\r\n";
 
 class PageDriver {
@@ -54,7 +54,7 @@ public:
         return out;
     }
     bool waitForRows(int count) const {
-        return QTest::qWaitFor([&] { return rowCount() >= count; }, kDeadlineMs);
+        return QTest::qWaitFor([&] { return rowCount() >= count; }, kPageDeadlineMs);
     }
     // Sends the frame through the window's own port.
     bool send(const char* spaced) {
@@ -212,7 +212,7 @@ void BusLogPageTest::pauseKeepsWhatComes() {
     page.box("选择框4")->click();
     for (const QString& f : {kExit, kEnter05, kExit}) QVERIFY(page.send(f.toLatin1().constData()));
     QVERIFY(QTest::qWaitFor([&] { return page.counts() == QStringLiteral("共 1 条，待显示 3 条"); },
-                            kDeadlineMs));
+                            kPageDeadlineMs));
     QCOMPARE(page.rowCount(), 1);
     page.box("选择框4")->click();
     QCOMPARE(page.rows(),
@@ -230,7 +230,7 @@ void BusLogPageTest::followsTheBottomOnlyThere() {
     for (int i = 0; i < 40; ++i) many << kExit;
     QVERIFY(page.sendAll(many));
     QVERIFY(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); },
-                            kDeadlineMs));
+                            kPageDeadlineMs));
     // Scrolled up to read: new rows leave the view where it is.
     bar->setValue(0);
     QVERIFY(page.sendAll({kExit, kExit, kExit}));
@@ -240,7 +240,7 @@ void BusLogPageTest::followsTheBottomOnlyThere() {
     bar->setValue(bar->maximum());
     const int before = bar->maximum();
     QVERIFY(page.sendAll({kExit, kExit, kExit}));
-    QVERIFY(QTest::qWaitFor([&] { return bar->maximum() > before; }, kDeadlineMs));
+    QVERIFY(QTest::qWaitFor([&] { return bar->maximum() > before; }, kPageDeadlineMs));
     QCOMPARE(bar->value(), bar->maximum());
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kMonitorDeadlineMs = 30000;
 
 class Monitor {
 public:
@@ -40,7 +40,7 @@ public:
                 err_ += process_.readAllStandardError();
                 return err_.contains('\n');
             },
-            kDeadlineMs);
+            kMonitorDeadlineMs);
     }
     // Waits until standard output holds count lines.
     bool waitForLines(int count) {
@@ -49,12 +49,12 @@ public:
                 out_ += process_.readAllStandardOutput();
                 return out_.count('\n') >= count;
             },
-            kDeadlineMs);
+            kMonitorDeadlineMs);
     }
     void signal(int number) { ::kill(pid_t(process_.processId()), number); }
     // The exit code once the program has ended, -1 for a crash or a hang.
     int exitCode() {
-        if (!process_.waitForFinished(kDeadlineMs)) return -1;
+        if (!process_.waitForFinished(kMonitorDeadlineMs)) return -1;
         out_ += process_.readAllStandardOutput();
         err_ += process_.readAllStandardError();
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
