@@ -1,11 +1,11 @@
 #pragma once
-// The page "总线记录" of 选择夹1: the bus log as a table (表格2: 时间, 间隔 ms,
+// The page "总线记录" of 选择夹1: the bus log as a table (表格3: 时间, 间隔 ms,
 // 方向, 字节, 含义), newest at the bottom and followed while the table is
 // scrolled to its bottom; 暂停 (选择框4) stops the table without losing what
-// comes; the direction (组合框151) and a text (编辑框149) filter the rows;
-// 清空 (按钮017) forgets them; 导出全部 (按钮018) and 导出所选 (按钮019) write
+// comes; the direction (组合框152) and a text (编辑框151) filter the rows;
+// 清空 (按钮028) forgets them; 导出全部 (按钮029) and 导出所选 (按钮030) write
 // the rows shown, or those picked, as CSV; 写入日志文件 (选择框5) says
-// whether each opening of the port is kept in a file; 透明标签9 counts the
+// whether each opening of the port is kept in a file; 透明标签16 counts the
 // rows. The controls come from the layout table; the window wires them here.
 
 #include <QObject>

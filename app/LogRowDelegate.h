@@ -1,5 +1,5 @@
 #pragma once
-// Draws the cells of the bus log's table (表格2) with the painter alone, not
+// Draws the cells of the bus log's table (表格3) with the painter alone, not
 // through the style's item machinery: at 115200 baud every row on screen is
 // new at every refresh, and the style's text layout of each cell would cost
 // more than everything else the log does. Selected rows are highlighted, the

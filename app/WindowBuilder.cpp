@@ -256,11 +256,11 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QPushButton>(made, "按钮016"), take<QProgressBar>(made, "进度条2"),
               take<QLabel>(made, "透明标签5"),    take<QLabel>(made, "透明标签6"),
               take<QTableWidget>(made, "表格1")};
-    c.busLog = {take<QPushButton>(made, "按钮017"), take<QPushButton>(made, "按钮018"),
-                take<QPushButton>(made, "按钮019"), take<QCheckBox>(made, "选择框4"),
-                take<QComboBox>(made, "组合框151"), take<QLineEdit>(made, "编辑框149"),
-                take<QCheckBox>(made, "选择框5"),   take<QLabel>(made, "透明标签9"),
-                take<QTableView>(made, "表格2")};
+    c.busLog = {take<QPushButton>(made, "按钮028"), take<QPushButton>(made, "按钮029"),
+                take<QPushButton>(made, "按钮030"), take<QCheckBox>(made, "选择框4"),
+                take<QComboBox>(made, "组合框152"), take<QLineEdit>(made, "编辑框151"),
+                take<QCheckBox>(made, "选择框5"),   take<QLabel>(made, "透明标签16"),
+                take<QTableView>(made, "表格3")};
     return c;
 }
 

@@ -91,17 +91,17 @@ std::vector<ControlRow> buildTable() {
         {"表格1", K::Table, "选择夹1", 2, {16, 68, 560, 360}, "", scanColumns, -1, PagePlace},
 
         // The bus log's page.
-        {"按钮017", K::Button, "选择夹1", 3, {16, 8, 70, 30}, "清空", none, -1, PagePlace},
-        {"按钮018", K::Button, "选择夹1", 3, {94, 8, 80, 30}, "导出全部", none, -1, PagePlace},
-        {"按钮019", K::Button, "选择夹1", 3, {182, 8, 80, 30}, "导出所选", none, -1, PagePlace},
+        {"按钮028", K::Button, "选择夹1", 3, {16, 8, 70, 30}, "清空", none, -1, PagePlace},
+        {"按钮029", K::Button, "选择夹1", 3, {94, 8, 80, 30}, "导出全部", none, -1, PagePlace},
+        {"按钮030", K::Button, "选择夹1", 3, {182, 8, 80, 30}, "导出所选", none, -1, PagePlace},
         {"选择框4", K::CheckBox, "选择夹1", 3, {278, 13, 56, 20}, "暂停", none, -1, PagePlace},
-        {"透明标签7", K::Label, "选择夹1", 3, {344, 16, 40, 16}, "方向：", none, -1, PagePlace},
-        {"组合框151", K::DropDownList, "选择夹1", 3, {384, 14, 60, 20}, "", directions, 0, PagePlace},
-        {"透明标签8", K::Label, "选择夹1", 3, {460, 16, 40, 16}, "筛选：", none, -1, PagePlace},
-        {"编辑框149", K::LineEdit, "选择夹1", 3, {500, 14, 180, 20}, "", none, -1, PagePlace},
+        {"透明标签14", K::Label, "选择夹1", 3, {344, 16, 40, 16}, "方向：", none, -1, PagePlace},
+        {"组合框152", K::DropDownList, "选择夹1", 3, {384, 14, 60, 20}, "", directions, 0, PagePlace},
+        {"透明标签15", K::Label, "选择夹1", 3, {460, 16, 40, 16}, "筛选：", none, -1, PagePlace},
+        {"编辑框151", K::LineEdit, "选择夹1", 3, {500, 14, 180, 20}, "", none, -1, PagePlace},
         {"选择框5", K::CheckBox, "选择夹1", 3, {696, 13, 110, 20}, "写入日志文件", none, -1, PagePlace},
-        {"透明标签9", K::Label, "选择夹1", 3, {816, 16, 220, 16}, "", none, -1, PagePlace},
-        {"表格2", K::ModelTable, "选择夹1", 3, {16, 48, 1020, 380}, "", none, -1, PagePlace},
+        {"透明标签16", K::Label, "选择夹1", 3, {816, 16, 220, 16}, "", none, -1, PagePlace},
+        {"表格3", K::ModelTable, "选择夹1", 3, {16, 48, 1020, 380}, "", none, -1, PagePlace},
     };
     // clang-format on
 }

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -42,8 +41,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPortNumber = 9;
-constexpr int kLogPage = 3;
-constexpr int kHelpPage = 1;
 
 void runFor(int ms) {
     QEventLoop loop;
@@ -108,7 +105,7 @@ void noiseRun(int seconds) {
         return;
     }
     TestWindow window(TestWindow::Start::Shown);
-    window->control<QTabWidget>(QStringLiteral("选择夹1"))->setCurrentIndex(kLogPage);
+    window.showPageOf("表格3");
     window.startPort(QString::number(kPortNumber), QStringLiteral("115200"));
     if (!window.showsOpen()) {
         std::printf("the window did not open the port\n");
@@ -191,18 +188,17 @@ void cpuRatio() {
     TestWindow window(TestWindow::Start::Shown);
     window.startPort(QString::number(kPortNumber), QStringLiteral("115200"));
     if (!window.showsOpen()) return;
-    auto* tabs = window->control<QTabWidget>(QStringLiteral("选择夹1"));
     SerialPortObject& port = window->busConnection().port();
     buslog::BusLog& log = window->busConnection().busLog();
     const auto withoutLog = [&] {
         // The receive path alone: the log lets go of the port, another page shows.
         QObject::disconnect(&port, nullptr, &log, nullptr);
-        tabs->setCurrentIndex(kHelpPage);
+        window.showPageOf("超级编辑框1");
         return streamCpu(pty, port, kStream);
     };
     const auto withLog = [&] {
         log.listenTo(port);
-        tabs->setCurrentIndex(kLogPage);
+        window.showPageOf("表格3");
         return streamCpu(pty, port, kStream);
     };
     double without = 0;
@@ -240,7 +236,7 @@ void writeLogged() {
     configured.configState = true;
     BusWindow w({configured});
     if (!w.ready()) return;
-    w.window()->control<QTabWidget>(QStringLiteral("选择夹1"))->setCurrentIndex(kLogPage);
+    w.window().showPageOf("表格3");
     for (int r = 1; r <= kRows; ++r) {
         QString data;
         for (int i = 0; i < 58; ++i) data += QLatin1Char("0123456789ABCDEF"[(r * 7 + i * 3) % 16]);

@@ -30,17 +30,15 @@ const QByteArray kHead = "\xEF\xBB\xBF时间,间隔 ms,方向,字节,含义\r\n"
 
 class PageDriver {
 public:
-    explicit PageDriver(BusWindow& w) : w_(w) {
-        w_.window()->control<QTabWidget>(QStringLiteral("选择夹1"))->setCurrentIndex(3);
-    }
+    explicit PageDriver(BusWindow& w) : w_(w) { w_.window().showPageOf("表格3"); }
 
-    QTableView* table() const { return w_.window()->control<QTableView>(QStringLiteral("表格2")); }
+    QTableView* table() const { return w_.window()->control<QTableView>(QStringLiteral("表格3")); }
     QPushButton* button(const char* name) const { return w_.window().button(name); }
     QCheckBox* box(const char* name) const {
         return w_.window()->control<QCheckBox>(QString::fromUtf8(name));
     }
     QString counts() const {
-        return w_.window()->control<QLabel>(QStringLiteral("透明标签9"))->text();
+        return w_.window()->control<QLabel>(QStringLiteral("透明标签16"))->text();
     }
     int rowCount() const { return table()->model()->rowCount(); }
     QString cell(int row, int column) const {
@@ -85,7 +83,7 @@ public:
         }
         return csv;
     }
-    // Exports through 按钮018 or 按钮019 into a file of the test's own; its bytes.
+    // Exports through 按钮029 or 按钮030 into a file of the test's own; its bytes.
     QByteArray exportWith(const char* buttonName) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("记录.csv"));
@@ -130,19 +128,23 @@ void BusLogPageTest::pageAsTheLayoutMakesIt() {
     BusWindow w;
     QVERIFY(w.ready());
     auto* tabs = w.window()->control<QTabWidget>(QStringLiteral("选择夹1"));
-    QCOMPARE(tabs->tabText(3), QStringLiteral("总线记录"));
+    // Found by its table, not by its place: other pages may come before it.
+    const int scanPage = w.window().showPageOf("表格1");
+    const int logPage = w.window().showPageOf("表格3");
+    QCOMPARE(tabs->tabText(logPage), QStringLiteral("总线记录"));
+    QVERIFY(logPage > scanPage);
     PageDriver page(w);
     const QList<QPair<const char*, QString>> captions = {
-        {"按钮017", "清空"}, {"按钮018", "导出全部"}, {"按钮019", "导出所选"}};
+        {"按钮028", "清空"}, {"按钮029", "导出全部"}, {"按钮030", "导出所选"}};
     for (const auto& [name, caption] : captions) QCOMPARE(page.button(name)->text(), caption);
     QCOMPARE(page.box("选择框4")->text(), QStringLiteral("暂停"));
     QVERIFY(!page.box("选择框4")->isChecked());
     QCOMPARE(page.box("选择框5")->text(), QStringLiteral("写入日志文件"));
-    QComboBox* direction = w.window().list("组合框151");
+    QComboBox* direction = w.window().list("组合框152");
     QCOMPARE(direction->count(), 3);
     QCOMPARE(direction->itemText(1), QStringLiteral("发"));
     QCOMPARE(direction->itemText(2), QStringLiteral("收"));
-    QCOMPARE(w.window().edit("编辑框149")->text(), QString());
+    QCOMPARE(w.window().edit("编辑框151")->text(), QString());
     QStringList titles;
     for (int c = 0; c < page.table()->model()->columnCount(); ++c)
         titles << page.table()->model()->headerData(c, Qt::Horizontal).toString();
@@ -177,8 +179,8 @@ void BusLogPageTest::filtersByDirectionAndText() {
     QVERIFY(page.sendAll({kRead}));
     QVERIFY(page.waitForRows(2));
     QVERIFY(page.sendAll({kEnter05}));
-    auto* direction = w.window().list("组合框151");
-    QLineEdit* text = w.window().edit("编辑框149");
+    auto* direction = w.window().list("组合框152");
+    QLineEdit* text = w.window().edit("编辑框151");
     struct Filter {
         int direction;
         QString text;
@@ -200,7 +202,7 @@ void BusLogPageTest::filtersByDirectionAndText() {
         text->setText(f.text);
         QCOMPARE(page.rows(), f.rows);
         QCOMPARE(page.counts(), f.counts);
-        QCOMPARE(page.button("按钮018")->isEnabled(), !f.rows.isEmpty());
+        QCOMPARE(page.button("按钮029")->isEnabled(), !f.rows.isEmpty());
     }
 }
 
@@ -248,23 +250,23 @@ void BusLogPageTest::clearAndExport() {
     BusWindow w;
     QVERIFY(w.ready());
     PageDriver page(w);
-    QVERIFY(!page.button("按钮018")->isEnabled());
-    QVERIFY(!page.button("按钮019")->isEnabled());
+    QVERIFY(!page.button("按钮029")->isEnabled());
+    QVERIFY(!page.button("按钮030")->isEnabled());
     QVERIFY(page.sendAll({kEnter05, kExit, kRead}));
-    QCOMPARE(page.exportWith("按钮018"), page.rowsAsCsv({0, 1, 2}));
+    QCOMPARE(page.exportWith("按钮029"), page.rowsAsCsv({0, 1, 2}));
 
     // Picked in any order, written in the log's.
     page.table()->selectRow(2);
     page.table()->selectionModel()->select(page.table()->model()->index(0, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QVERIFY(page.button("按钮019")->isEnabled());
-    QCOMPARE(page.exportWith("按钮019"), page.rowsAsCsv({0, 2}));
+    QVERIFY(page.button("按钮030")->isEnabled());
+    QCOMPARE(page.exportWith("按钮030"), page.rowsAsCsv({0, 2}));
 
-    QTest::mouseClick(page.button("按钮017"), Qt::LeftButton);
+    QTest::mouseClick(page.button("按钮028"), Qt::LeftButton);
     QCOMPARE(page.rowCount(), 0);
     QCOMPARE(page.counts(), QStringLiteral("共 0 条"));
-    QVERIFY(!page.button("按钮018")->isEnabled());
-    QVERIFY(!page.button("按钮019")->isEnabled());
+    QVERIFY(!page.button("按钮029")->isEnabled());
+    QVERIFY(!page.button("按钮030")->isEnabled());
     // What comes next still shows.
     QVERIFY(page.sendAll({kExit}));
     QCOMPARE(page.rows(), QStringList{"发|" + kExit + "|退出配置 00"});
