@@ -103,12 +103,7 @@ std::string learnEntryName(const Bytes& frame) {
     const int key = frame[3] >> 4;
     const int action = frame[3] & 0x0F;
     if (row < 1 || row > kRows || key < 1 || key > kKeys || action > 4) return {};
-    const std::string rowDigits{static_cast<char>('0' + row / 10),
-                                static_cast<char>('0' + row % 10)};
-    std::string name = words(kLearnEntry);
-    name.append(" ").append(kRow).append(rowDigits);
-    name.append(" ").append(kKey).append(1, static_cast<char>('0' + key));
-    name.append(" ").append(kActions[action]);
+    std::string name = words(kLearnEntry, rowWords(row, key, action));
     if (frame.size() > 4) name.append(" ").append(hexDigits(frame.data() + 4, frame.size() - 4));
     return name;
 }
@@ -120,6 +115,20 @@ std::string nameOf(const Bytes& frame) {
     if (const auto found = named.find(frame); found != named.end()) return found->second;
     if (std::string name = learnEntryName(frame); !name.empty()) return name;
     return std::string(kUnknownFrame);
+}
+
+std::string rowWords(int row, int key, int action) {
+    std::string text(kRow);
+    if (row < 10) text.append("0");
+    text.append(std::to_string(row));
+    text.append(" ").append(kKey).append(std::to_string(key));
+    text.append(" ");
+    if (action >= 0 && action < static_cast<int>(std::size(kActions))) {
+        text.append(kActions[action]);
+    } else {
+        text.append(std::to_string(action));
+    }
+    return text;
 }
 
 std::string replyMeaning(const Bytes& frame) {
