@@ -18,15 +18,17 @@ constexpr int kProgressRest = 0;
 namespace PanelEraser {
 
 Command erasePanel() {
-    // Each box of the erase carries its text as its caption too.
+    // Each box of the erase carries its text as its caption too; the failure's
+    // caption is its first sentence.
     const QString confirm = Gbk::toQString(PanelCommandTexts::confirmErase());
     const QString done = Gbk::toQString(PanelCommandTexts::eraseDone());
     const QString failed = Gbk::toQString(PanelCommandTexts::eraseIncomplete());
+    const QString failedCaption = Gbk::toQString(PanelCommandTexts::eraseIncompleteCaption());
     return {QStringLiteral("擦除面板"),
             {Ask{confirm, confirm}, Wait{kBeforeErase}, Progress{kProgressSending},
              Send{std::string(protocol::FrameCatalogue::EraseFrame)}, Progress{kProgressFull},
              Inform{done, done, true}, Progress{kProgressRest}},
-            {Inform{failed, failed, true}, Progress{kProgressRest}}};
+            {Inform{failed, failedCaption, true}, Progress{kProgressRest}}};
 }
 
 }  // namespace PanelEraser

@@ -90,8 +90,12 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
                                "05,,地址冲突\r\n"
                                "0C,单双击模式,正常\r\n"));
     // 16 addresses, each entered and read, the exit for 00 first, one per
-    // answer, and one more for 00 after the garbled answer.
-    QCOMPARE(bus.receivedFrames().size(), std::size_t{1 + 16 * 2 + 3 + 1});
+    // answer, one more for 00 after the garbled answer, and the closing exit
+    // for 00 that lets the silent panel 08 out.
+    constexpr std::size_t kFrames = 1 + 16 * 2 + 3 + 1 + 1;
+    QVERIFY(bus.waitForFrames(kFrames, std::chrono::seconds(5)));
+    QCOMPARE(bus.receivedFrames().size(), kFrames);
+    QVERIFY(!bus.panels()[3].configState);
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
@@ -126,8 +130,16 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
                                       "--scan takes a port number from 1 to 999, not \"COM9\"");
     QTest::newRow("port 0") << QStringList{"--scan=0"}
                             << QByteArray("--scan takes a port number from 1 to 999, not \"0\"");
+    // Only the four rates a panel speaks.
+    const QByteArray rates = "--baud takes 9600, 19200, 38400 or 115200, not ";
     QTest::newRow("rate text") << QStringList{"--scan", "9", "--baud", "fast"}
-                               << QByteArray("--baud takes a rate in bit/s, not \"fast\"");
+                               << rates + "\"fast\"";
+    QTest::newRow("rate 1234") << QStringList{"--scan", "9", "--baud", "1234"}
+                               << rates + "\"1234\"";
+    QTest::newRow("rate 57600") << QStringList{"--scan", "9", "--baud=57600"}
+                                << rates + "\"57600\"";
+    QTest::newRow("a bad rate after a good one")
+        << QStringList{"--scan", "9", "--baud", "9600", "--baud", "4800"} << rates + "\"4800\"";
     QTest::newRow("from 00")
         << QStringList{"--scan", "9", "--from", "00"}
         << QByteArray("--from takes an address of two hex digits, 01 to FE, not \"00\"");

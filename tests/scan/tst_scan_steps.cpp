@@ -88,11 +88,11 @@ void ScanStepsTest::receive(const QByteArray& bytes) {
 void ScanStepsTest::stepsInOrder() {
     const Command c = scan_->command({0x1E, 0x1F}, std::chrono::milliseconds(17));
     QCOMPARE(c.name, QStringLiteral("总线扫描"));
-    QCOMPARE(describe(c.steps), (QStringList{"ask", "call", "send FD66666666AAAABBCF", "call",
-                                             "send FD66666666AAAAAACF1E", "send FD66666666DDDDDDCF",
-                                             "wait 17", "call", "call", "send FD66666666AAAAAACF1F",
-                                             "send FD66666666DDDDDDCF", "wait 17", "call",
-                                             "call", "send FD66666666AAAABBCF"}));
+    QCOMPARE(describe(c.steps),
+             (QStringList{"ask", "call", "send FD66666666AAAABBCF", "call",
+                          "send FD66666666AAAAAACF1E", "send FD66666666DDDDDDCF", "wait 17", "call",
+                          "call", "send FD66666666AAAAAACF1F", "send FD66666666DDDDDDCF", "wait 17",
+                          "call", "call", "send FD66666666AAAABBCF"}));
     QCOMPARE(std::get<Ask>(c.steps[0]).text,
              QStringLiteral(
                  "即将扫描总线地址 1E 到 1F；扫描前总线上_所有_面板将退出配置状态（地址 00）；"));
