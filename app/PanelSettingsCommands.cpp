@@ -22,7 +22,7 @@ struct CommandRow {
     const char* name;    // the button's caption on one line, UTF-8
     const char* prompt;  // UTF-8
     int pauseMs;         // after the question, before the frame goes out; 0 for none
-    FrameChoice frame;  // null for 读取面板信息, whose frame is the read's own
+    FrameChoice frame;   // null for 读取面板信息, whose frame is the read's own
     // A frame that every panel takes: why it is not sent when several
     // panels answered the read before it (UTF-8); null for the others.
     const char* severalAnswered = nullptr;

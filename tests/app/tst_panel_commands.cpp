@@ -5,21 +5,10 @@
 #include <QFileInfo>
 
 #include "BoxAnswers.h"
-#include "BusConnection.h"
 #include "BusWindow.h"
-#include "PanelRead.h"
 #include "TestMain.h"
 
 namespace {
-
-// 设置地址 and 设置模式 send only when their read heard one panel: these tests
-// do not hang on the reply window, which a busy machine's virtual bus has
-// been seen to miss by 90 ms.
-constexpr std::chrono::milliseconds kRoomyWindow{100};
-
-void widenReplyWindow(TestWindow& window) {
-    window->busConnection().panelRead().setReplyWindow(kRoomyWindow);
-}
 
 const char kRead[] = "FD 66 66 66 66 DD DD DD CF";
 
@@ -190,7 +179,7 @@ void PanelCommandsTest::okSendsTheFrame() {
 
     BusWindow rig({panelBefore});
     QVERIFY(rig.ready());
-    widenReplyWindow(rig.window());
+    rig.widenReplyWindow();
     if (!list.isEmpty()) rig.window().list(list.constData())->setCurrentIndex(item);
 
     const ClickOutcome click = clickAndAnswer(rig.window(), button.constData(), Answer::Ok);
@@ -272,7 +261,7 @@ void PanelCommandsTest::readInfoShowsTheReplyAndSetModeSendsIt() {
     // only takes the mode that follows.
     BusWindow rig({panelAt(0x01, true, 0x03), panelAt(0x02, false, 0x00)});
     QVERIFY(rig.ready());
-    widenReplyWindow(rig.window());
+    rig.widenReplyWindow();
 
     const ClickOutcome read = clickAndAnswer(rig.window(), "按钮008", Answer::Ok);
     QVERIFY(read.box);
@@ -313,7 +302,7 @@ void PanelCommandsTest::controlsAreLockedWhileACommandRuns() {
     BusWindow rig({panelAt(0x01, true)});
     QVERIFY(rig.ready());
     TestWindow& window = rig.window();
-    widenReplyWindow(window);
+    rig.widenReplyWindow();
     QComboBox* box = window.list(list.constData());
     box->setCurrentIndex(before);
     QStringList usable;
@@ -406,7 +395,7 @@ void PanelCommandsTest::technicianSetsUpAPanel() {
     BusWindow rig({panelAt(0x01, false, 0x02)});
     QVERIFY(rig.ready());
     TestWindow& w = rig.window();
-    widenReplyWindow(w);
+    rig.widenReplyWindow();
     const auto ok = [&](const char* button) {
         return clickAndAnswer(w, button, Answer::Ok).box.has_value();
     };

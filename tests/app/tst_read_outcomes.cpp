@@ -6,17 +6,10 @@
 #include <QComboBox>
 
 #include "BoxAnswers.h"
-#include "BusConnection.h"
 #include "BusWindow.h"
-#include "PanelRead.h"
 #include "TestMain.h"
 
 namespace {
-
-// What these tests check does not hang on the reply window, while a virtual
-// bus on a machine shared by several builds has been seen to answer 90 ms
-// late; bench/scan measures the tool's own window.
-constexpr std::chrono::milliseconds kRoomyWindow{100};
 
 const char kRead[] = "FD 66 66 66 66 DD DD DD CF";
 // 多数据间隔 as it starts (1E): sent after the command under test, so that a
@@ -114,7 +107,7 @@ void ReadOutcomesTest::readThenJudge() {
     BusWindow rig(panels);
     QVERIFY(rig.ready());
     TestWindow& window = rig.window();
-    window->busConnection().panelRead().setReplyWindow(kRoomyWindow);
+    rig.widenReplyWindow();
     window.list("组合框2")->setCurrentIndex(0x06);
     window.list("组合框1")->setCurrentIndex(5);
 

@@ -45,13 +45,14 @@ void FileInUseTest::fileInUse_data() {
     QTest::addColumn<bool>("edited");       // row 1's data changed afterwards
     QTest::addColumn<QString>("question");  // %1 is A; empty: no question
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<bool>("aEdited");      // A holds the edit afterwards
-    QTest::addColumn<QString>("inUse");     // the file in use afterwards: A, B, C, autosave
-    QTest::addColumn<QString>("savedTo");   // the file the status line names; empty: none
+    QTest::addColumn<bool>("aEdited");     // A holds the edit afterwards
+    QTest::addColumn<QString>("inUse");    // the file in use afterwards: A, B, C, autosave
+    QTest::addColumn<QString>("savedTo");  // the file the status line names; empty: none
 
     const QString none;
     QTest::newRow("open with edits, 保存")
-        << "open B" << true << true << kOpenQuestion << "保存" << true << "B" << "A";
+        << "open B" << true << true << kOpenQuestion << "保存" << true << "B"
+        << "A";
     QTest::newRow("open with edits, 不保存")
         << "open B" << true << true << kOpenQuestion << "不保存" << false << "B" << none;
     QTest::newRow("open with edits, 取消")
@@ -59,7 +60,8 @@ void FileInUseTest::fileInUse_data() {
     QTest::newRow("open without edits")
         << "open B" << true << false << none << none << false << "B" << none;
     QTest::newRow("exit with edits, 保存")
-        << "exit" << true << true << kExitQuestion << "保存" << true << "autosave" << "A";
+        << "exit" << true << true << kExitQuestion << "保存" << true << "autosave"
+        << "A";
     QTest::newRow("exit with edits, 不保存")
         << "exit" << true << true << kExitQuestion << "不保存" << false << "autosave" << none;
     QTest::newRow("exit without edits")
@@ -129,9 +131,8 @@ void FileInUseTest::fileInUse() {
             QVERIFY(window.close());
             return;
         }
-        const QString button = action.startsWith(QLatin1String("open"))
-                                   ? QStringLiteral("按钮003")
-                                   : QStringLiteral("按钮004");
+        const QString button = action.startsWith(QLatin1String("open")) ? QStringLiteral("按钮003")
+                                                                        : QStringLiteral("按钮004");
         QTest::mouseClick(window.control<QPushButton>(button), Qt::LeftButton);
     }));
 
