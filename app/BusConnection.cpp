@@ -26,7 +26,7 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
       runner_(new CommandRunner(*sender_, ui_.get(), &window)),
       portLink_(new PortLink(*port_, portTexts, {controls.portNumber, controls.baudRate},
                              controls.openButton, deviceButtons, std::move(statusLine), &window)) {
-    controls.portNumber->setToolTip(portNumberToolTip());
+    controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));
 }
 
 BusConnection::~BusConnection() = default;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "GbkCodec.h"
+#include "GbkText.h"
 #include "WriteRules.h"
 
 namespace {
@@ -53,11 +53,11 @@ TEST_P(RefusalTest, MessageNamesTheDataAsTyped) {
     const std::optional<std::string> got =
         WriteRules::refusal(c.row, {c.key, c.action, gbk(c.data)});
     if (!c.message) {
-        EXPECT_FALSE(got.has_value()) << Gbk::toQString(*got).toStdString();
+        EXPECT_FALSE(got.has_value()) << Gbk::toUtf8(*got);
         return;
     }
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(Gbk::toQString(*got).toStdString(), *c.message);
+    EXPECT_EQ(Gbk::toUtf8(*got), *c.message);
     EXPECT_EQ(*got, gbk(*c.message));
 }
 

@@ -23,7 +23,9 @@ class BusWindow {
 public:
     static constexpr int kPort = 9;
 
-    explicit BusWindow(std::vector<sim::PanelState> panels = {sim::PanelState{}});
+    // The panels listen at baudRate, and the window opens the port at it.
+    explicit BusWindow(std::vector<sim::PanelState> panels = {sim::PanelState{}},
+                       int baudRate = 9600);
 
     // What a test checks does not hang on the reply window, while a virtual
     // bus on a machine shared by several builds has been seen to answer 90 ms
