@@ -86,8 +86,7 @@ int scan(const Options& options) {
         }
         QCoreApplication::exit();
     });
-    runner.start(
-        busScan.command({options.first, options.last}, scanReplyWindow(options.baudRate)));
+    runner.start(busScan.command({options.first, options.last}, scanReplyWindow(options.baudRate)));
     QCoreApplication::exec();
     if (exitCode == kScanned) {
         const QByteArray csv = scan::csvUtf8(busScan.results(), scan::ByteOrderMark::Without);

@@ -126,7 +126,8 @@ void CommandStepsTest::setUpCommands_data() {
 
     panel::PanelSettings s;
     s.keyMode = 5;
-    const QString severalModes = QStringLiteral("note 多个面板处于配置状态：设置模式会改变它们全部的按键模式");
+    const QString severalModes =
+        QStringLiteral("note 多个面板处于配置状态：设置模式会改变它们全部的按键模式");
     row("设置模式, one answer", PanelSetting::SetMode, s, one,
         QStringList{"ask", "wait 50"} + read + QStringList{"send FD666666666688CCCF"},
         failed("设置模式", "：设置帧未发出"));
@@ -149,9 +150,11 @@ void CommandStepsTest::setUpCommands_data() {
         QStringList{"ask"} + read + QStringList{"note 没有面板处于配置状态"},
         failed("设置地址", "：设置帧未发出"));
     row("设置地址, a collision", PanelSetting::SetAddress, s, two,
-        QStringList{"ask"} + read + QStringList{severalAddresses}, failed("设置地址", "：设置帧未发出"));
+        QStringList{"ask"} + read + QStringList{severalAddresses},
+        failed("设置地址", "：设置帧未发出"));
     row("设置地址, two clean answers", PanelSetting::SetAddress, s, twoApart,
-        QStringList{"ask"} + read + QStringList{severalAddresses}, failed("设置地址", "：设置帧未发出"));
+        QStringList{"ask"} + read + QStringList{severalAddresses},
+        failed("设置地址", "：设置帧未发出"));
     s.address = 0x00;
     row("面板进入配置状态 00", PanelSetting::EnterConfig, s, none,
         {"ask", "send FD66666666AAAAAACF"}, failed("面板进入配置状态"));
@@ -173,8 +176,8 @@ void CommandStepsTest::setUpCommands_data() {
         failed("读取面板信息"));
     s = {};
     s.baudRate = 115200;
-    row("波特率设置", PanelSetting::BaudRate, s, none, {"ask", "wait 50", "send FD66666666115200CF"},
-        failed("波特率设置"));
+    row("波特率设置", PanelSetting::BaudRate, s, none,
+        {"ask", "wait 50", "send FD66666666115200CF"}, failed("波特率设置"));
     s = {};
     s.doubleClick = 0x64;
     row("双击常数", PanelSetting::DoubleClick, s, none, {"ask", "send FD66666688DDEE64CF"},
@@ -185,8 +188,8 @@ void CommandStepsTest::setUpCommands_data() {
         failed("多数据间隔"));
     s = {};
     s.keyCount = 3;
-    row("按键数设置", PanelSetting::KeyCount, s, none, {"ask", "wait 50", "send FD66666688DDBB01CF"},
-        failed("按键数设置"));
+    row("按键数设置", PanelSetting::KeyCount, s, none,
+        {"ask", "wait 50", "send FD66666688DDBB01CF"}, failed("按键数设置"));
 }
 
 void CommandStepsTest::setUpCommands() {
@@ -251,9 +254,10 @@ void CommandStepsTest::writeLearningTable_data() {
                                                   "inform"}
                                    << QStringList{"inform"};
     QTest::newRow("no entry") << QList<SnapshotRow>{}
-                              << QStringList{"wait 20", "send FD66666666AAABA1CF", "wait 200", "ask",
-                                             "wait 100", "send FD66666666AAABB1CF", "wait 200",
-                                             "inform"}
+                              << QStringList{"wait 20",  "send FD66666666AAABA1CF",
+                                             "wait 200", "ask",
+                                             "wait 100", "send FD66666666AAABB1CF",
+                                             "wait 200", "inform"}
                               << QStringList{"inform"};
     QTest::newRow("a row that may not be written")
         << QList<SnapshotRow>{{2, 1, 0, "12"}, {5, 1, 0, "0G"}} << QStringList{"inform"}
@@ -271,7 +275,8 @@ void CommandStepsTest::writeLearningTable() {
 
 void CommandStepsTest::erasePanel() {
     const Command c = PanelEraser::erasePanel();
-    QCOMPARE(stepLines(c.steps), (QStringList{"ask", "wait 20", "send FD66666666AABBF1CF", "inform"}));
+    QCOMPARE(stepLines(c.steps),
+             (QStringList{"ask", "wait 20", "send FD66666666AABBF1CF", "inform"}));
     QCOMPARE(stepLines(c.onSendFailure), QStringList{"inform"});
 }
 

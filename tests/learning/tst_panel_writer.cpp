@@ -377,10 +377,9 @@ void PanelWriterTest::lostPortStopsTheWrite() {
 
     const auto pull = [this] { world_->bus().stop(); };
     if (pulledAtBar > 0) {
-        connect(window().bar(), &QProgressBar::valueChanged, this,
-                [pull, pulledAtBar](int value) {
-                    if (value == pulledAtBar) pull();
-                });
+        connect(window().bar(), &QProgressBar::valueChanged, this, [pull, pulledAtBar](int value) {
+            if (value == pulledAtBar) pull();
+        });
     }
     BarRecorder bar(window().bar());
     BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());

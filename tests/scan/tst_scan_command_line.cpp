@@ -92,9 +92,9 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
     QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
     // The program takes only the rates a panel speaks; its reply window is
     // widened to the one of kScanBaud instead.
-    const Run r = run({"--scan", "9", "--baud", "9600", "--from", "01", "--to", "10"}, {},
-                      {{"PANEL_SCAN_REPLY_WINDOW_MS",
-                        QString::number(scan::replyWindow(kScanBaud).count())}});
+    const Run r = run(
+        {"--scan", "9", "--baud", "9600", "--from", "01", "--to", "10"}, {},
+        {{"PANEL_SCAN_REPLY_WINDOW_MS", QString::number(scan::replyWindow(kScanBaud).count())}});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QByteArray());
     // UTF-8 (this source file's own encoding) without a byte-order mark, CR LF line ends.
