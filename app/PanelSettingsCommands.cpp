@@ -29,6 +29,7 @@ struct CommandRow {
 };
 
 constexpr int kHighestByteValue = 0xFE;  // the lists never offer FF
+constexpr std::string_view kEveryPanel = "00";  // enter and exit for every panel
 
 // Two upper-case hex digits, as the lists spell their items; nothing for a
 // value the lists do not offer.
@@ -123,24 +124,28 @@ void addRead(command::Command& command, scan::PanelRead& read) {
     command.onSendFailure.push_back(command::Note{failedLine(command.name)});
 }
 
-// The frame goes out only when exactly one panel answered the read cleanly.
+// A panel may take this frame whether it is in configuration state or not,
+// so the frame goes out only on a bus shown to hold exactly one panel: every
+// panel is put into configuration state (enter for 00) and the read must
+// bring exactly one clean answer. Otherwise nothing is set, and every panel
+// is let out again (exit for 00).
 void addGuardedSend(command::Command& command, scan::PanelRead& read, std::string frame,
                     const QString& severalAnswered) {
     using protocol::BusScan::Heard;
+    command.steps.push_back(command::Note{
+        QStringLiteral("%1前确认总线上只有一个面板：所有面板进入配置状态（地址 00），读取面板信息")
+            .arg(command.name)});
+    command.steps.push_back(command::Send{FC::EnterConfigFrame(kEveryPanel)});
     auto readDone = std::make_shared<bool>(false);
     read.addTo(command, [=](const protocol::BusScan::ReadAnswer& answer, command::Flow& flow) {
         *readDone = true;
-        switch (answer.heard) {
-            case Heard::OneReply:
-                flow.insertNext({command::Send{frame}});
-                break;
-            case Heard::Nothing:
-                flow.insertNext({command::Note{QStringLiteral("没有面板处于配置状态")}});
-                break;
-            case Heard::Several:
-                flow.insertNext({command::Note{severalAnswered}});
-                break;
-        }
+        if (answer.heard == Heard::OneReply) return flow.insertNext({command::Send{frame}});
+        const QString why = answer.heard == Heard::Nothing
+                                ? QStringLiteral("没有面板处于配置状态")
+                                : severalAnswered;
+        flow.insertNext({command::Note{why},
+                         command::Note{QStringLiteral("所有面板退出配置状态（地址 00）")},
+                         command::Send{FC::ExitConfigFrame(kEveryPanel)}});
     });
     command.onSendFailure.push_back(
         command::Call{[readDone, name = command.name](command::Flow& flow) {

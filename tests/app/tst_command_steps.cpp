@@ -27,7 +27,7 @@ namespace {
 // called at each frame.
 class StepWalk final : public Flow {
 public:
-    StepWalk(std::vector<Step> steps, std::function<void()> sent)
+    StepWalk(std::vector<Step> steps, std::function<void(const std::string&)> sent)
         : steps_(std::move(steps)), sent_(std::move(sent)) {}
 
     // A step as one line: its kind, with the frame of a send and the length of a wait.
@@ -37,7 +37,7 @@ public:
             const Step step = steps_[next_++];
             if (const auto* send = std::get_if<Send>(&step)) {
                 lines << QStringLiteral("send ") + QString::fromStdString(send->hexText);
-                if (sent_) sent_();
+                if (sent_) sent_(send->hexText);
             } else if (const auto* wait = std::get_if<Wait>(&step)) {
                 lines << QStringLiteral("wait %1").arg(wait->duration.count());
             } else if (std::holds_alternative<Ask>(step)) {
@@ -61,11 +61,12 @@ public:
 
 private:
     std::vector<Step> steps_;
-    std::function<void()> sent_;
+    std::function<void(const std::string&)> sent_;
     std::size_t next_ = 0;
 };
 
-QStringList stepLines(const std::vector<Step>& steps, std::function<void()> sent = {}) {
+QStringList stepLines(const std::vector<Step>& steps,
+                      std::function<void(const std::string&)> sent = {}) {
     return StepWalk(steps, std::move(sent)).lines();
 }
 
@@ -123,19 +124,33 @@ void CommandStepsTest::setUpCommands_data() {
     const QList<QByteArray> two{QByteArray::fromHex("0102777788880000")};
     const QList<QByteArray> twoApart{QByteArray::fromHex("01778800"),
                                      QByteArray::fromHex("02778800")};
+    // Before 设置地址 and 设置模式 every panel enters configuration state, so
+    // that the read shows whether the bus holds one panel; a refusal lets
+    // them all out again.
+    const auto everyPanelIn = [](const char* name) {
+        return QStringList{QStringLiteral("note %1前确认总线上只有一个面板：所有面板进入配置状态"
+                                          "（地址 00），读取面板信息")
+                               .arg(QString::fromUtf8(name)),
+                           "send FD66666666AAAAAACF"};
+    };
+    const QStringList everyPanelOut{QStringLiteral("note 所有面板退出配置状态（地址 00）"),
+                                    "send FD66666666AAAABBCF"};
 
     panel::PanelSettings s;
     s.keyMode = 5;
     const QString severalModes =
         QStringLiteral("note 多个面板处于配置状态：设置模式会改变它们全部的按键模式");
     row("设置模式, one answer", PanelSetting::SetMode, s, one,
-        QStringList{"ask", "wait 50"} + read + QStringList{"send FD666666666688CCCF"},
+        QStringList{"ask", "wait 50"} + everyPanelIn("设置模式") + read +
+            QStringList{"send FD666666666688CCCF"},
         failed("设置模式", "：设置帧未发出"));
     row("设置模式, no answer", PanelSetting::SetMode, s, none,
-        QStringList{"ask", "wait 50"} + read + QStringList{"note 没有面板处于配置状态"},
+        QStringList{"ask", "wait 50"} + everyPanelIn("设置模式") + read +
+            QStringList{"note 没有面板处于配置状态"} + everyPanelOut,
         failed("设置模式", "：设置帧未发出"));
     row("设置模式, a collision", PanelSetting::SetMode, s, two,
-        QStringList{"ask", "wait 50"} + read + QStringList{severalModes},
+        QStringList{"ask", "wait 50"} + everyPanelIn("设置模式") + read +
+            QStringList{severalModes} + everyPanelOut,
         failed("设置模式", "：设置帧未发出"));
     row("设置模式 without a mode", PanelSetting::SetMode, {}, one, {"ask", "wait 50"},
         failed("设置模式"));
@@ -144,16 +159,20 @@ void CommandStepsTest::setUpCommands_data() {
     const QString severalAddresses =
         QStringLiteral("note 多个面板处于配置状态：设置地址会使它们地址相同");
     row("设置地址, one answer", PanelSetting::SetAddress, s, one,
-        QStringList{"ask"} + read + QStringList{"send FD66666688DDFF1ECF"},
+        QStringList{"ask"} + everyPanelIn("设置地址") + read +
+            QStringList{"send FD66666688DDFF1ECF"},
         failed("设置地址", "：设置帧未发出"));
     row("设置地址, no answer", PanelSetting::SetAddress, s, none,
-        QStringList{"ask"} + read + QStringList{"note 没有面板处于配置状态"},
+        QStringList{"ask"} + everyPanelIn("设置地址") + read +
+            QStringList{"note 没有面板处于配置状态"} + everyPanelOut,
         failed("设置地址", "：设置帧未发出"));
     row("设置地址, a collision", PanelSetting::SetAddress, s, two,
-        QStringList{"ask"} + read + QStringList{severalAddresses},
+        QStringList{"ask"} + everyPanelIn("设置地址") + read +
+            QStringList{severalAddresses} + everyPanelOut,
         failed("设置地址", "：设置帧未发出"));
     row("设置地址, two clean answers", PanelSetting::SetAddress, s, twoApart,
-        QStringList{"ask"} + read + QStringList{severalAddresses},
+        QStringList{"ask"} + everyPanelIn("设置地址") + read +
+            QStringList{severalAddresses} + everyPanelOut,
         failed("设置地址", "：设置帧未发出"));
     s.address = 0x00;
     row("面板进入配置状态 00", PanelSetting::EnterConfig, s, none,
@@ -202,12 +221,10 @@ void CommandStepsTest::setUpCommands() {
     BurstMonitor bursts;
     scan::PanelRead read(bursts, port);
     const Command c = panelSettingCommand(setting, settings, read);
-    // The bus answers the first frame that goes out, as the burst monitor
-    // reports what it heard.
-    bool answered = false;
+    // The bus answers the read frame, as the burst monitor reports what it heard.
     QCOMPARE(stepLines(c.steps,
-                       [&] {
-                           if (std::exchange(answered, true)) return;
+                       [&](const std::string& frame) {
+                           if (frame != "FD66666666DDDDDDCF") return;
                            for (const QByteArray& burst : heard) emit bursts.burstClosed(burst);
                        }),
              steps);
