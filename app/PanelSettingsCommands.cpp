@@ -28,7 +28,7 @@ struct CommandRow {
     const char* severalAnswered = nullptr;
 };
 
-constexpr int kHighestByteValue = 0xFE;  // the lists never offer FF
+constexpr int kHighestByteValue = 0xFE;         // the lists never offer FF
 constexpr std::string_view kEveryPanel = "00";  // enter and exit for every panel
 
 // Two upper-case hex digits, as the lists spell their items; nothing for a
@@ -140,9 +140,8 @@ void addGuardedSend(command::Command& command, scan::PanelRead& read, std::strin
     read.addTo(command, [=](const protocol::BusScan::ReadAnswer& answer, command::Flow& flow) {
         *readDone = true;
         if (answer.heard == Heard::OneReply) return flow.insertNext({command::Send{frame}});
-        const QString why = answer.heard == Heard::Nothing
-                                ? QStringLiteral("没有面板处于配置状态")
-                                : severalAnswered;
+        const QString why = answer.heard == Heard::Nothing ? QStringLiteral("没有面板处于配置状态")
+                                                           : severalAnswered;
         flow.insertNext({command::Note{why},
                          command::Note{QStringLiteral("所有面板退出配置状态（地址 00）")},
                          command::Send{FC::ExitConfigFrame(kEveryPanel)}});

@@ -167,12 +167,12 @@ void CommandStepsTest::setUpCommands_data() {
             QStringList{"note 没有面板处于配置状态"} + everyPanelOut,
         failed("设置地址", "：设置帧未发出"));
     row("设置地址, a collision", PanelSetting::SetAddress, s, two,
-        QStringList{"ask"} + everyPanelIn("设置地址") + read +
-            QStringList{severalAddresses} + everyPanelOut,
+        QStringList{"ask"} + everyPanelIn("设置地址") + read + QStringList{severalAddresses} +
+            everyPanelOut,
         failed("设置地址", "：设置帧未发出"));
     row("设置地址, two clean answers", PanelSetting::SetAddress, s, twoApart,
-        QStringList{"ask"} + everyPanelIn("设置地址") + read +
-            QStringList{severalAddresses} + everyPanelOut,
+        QStringList{"ask"} + everyPanelIn("设置地址") + read + QStringList{severalAddresses} +
+            everyPanelOut,
         failed("设置地址", "：设置帧未发出"));
     s.address = 0x00;
     row("面板进入配置状态 00", PanelSetting::EnterConfig, s, none,

@@ -11,6 +11,7 @@
 namespace {
 
 const char kRead[] = "FD 66 66 66 66 DD DD DD CF";
+const char kEnterAll[] = "FD 66 66 66 66 AA AA AA CF";
 
 // A panel's settings, written out in a table row.
 struct Settings {
@@ -93,22 +94,23 @@ void PanelCommandsTest::okSendsTheFrame_data() {
 
     const auto inConfig = panelAt(0x01, true);
     const auto idle = panelAt(0x01, false);
-    // 设置模式 and 设置地址 read first: the one panel in configuration state answers.
+    // 设置模式 and 设置地址 put every panel into configuration state and read
+    // first: the one panel on the bus answers.
     QTest::newRow("按钮005 单双击模式")
         << QByteArray("按钮005") << QByteArray("组合框1") << 5 << inConfig << kSetMode << true
-        << QStringList{kRead, "FD 66 66 66 66 66 88 CC CF"}
+        << QStringList{kEnterAll, kRead, "FD 66 66 66 66 66 88 CC CF"}
         << Settings{0x01, 5, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮005 自定义AB码")
         << QByteArray("按钮005") << QByteArray("组合框1") << 1 << panelAt(0x01, true, 3) << kSetMode
-        << true << QStringList{kRead, "FD 66 66 66 66 66 66 AB CF"}
+        << true << QStringList{kEnterAll, kRead, "FD 66 66 66 66 66 66 AB CF"}
         << Settings{0x01, 1, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮006 00") << QByteArray("按钮006") << QByteArray("组合框2") << 0x00
                                 << inConfig << kSetAddress << false
-                                << QStringList{kRead, "FD 66 66 66 88 DD FF 00 CF"}
+                                << QStringList{kEnterAll, kRead, "FD 66 66 66 88 DD FF 00 CF"}
                                 << Settings{0x00, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮006 1E") << QByteArray("按钮006") << QByteArray("组合框2") << 0x1E
                                 << inConfig << kSetAddress << false
-                                << QStringList{kRead, "FD 66 66 66 88 DD FF 1E CF"}
+                                << QStringList{kEnterAll, kRead, "FD 66 66 66 88 DD FF 1E CF"}
                                 << Settings{0x1E, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮007 00 reaches every panel")
         << QByteArray("按钮007") << QByteArray("组合框2") << 0x00 << idle << kEnterConfig << false
@@ -257,9 +259,8 @@ void PanelCommandsTest::nothingIsSent() {
 }
 
 void PanelCommandsTest::readInfoShowsTheReplyAndSetModeSendsIt() {
-    // Panel 01 (固定AB码) answers; panel 02 is not in configuration state and
-    // only takes the mode that follows.
-    BusWindow rig({panelAt(0x01, true, 0x03), panelAt(0x02, false, 0x00)});
+    // Panel 01 (固定AB码) answers; it is the only panel on the bus.
+    BusWindow rig({panelAt(0x01, true, 0x03)});
     QVERIFY(rig.ready());
     rig.widenReplyWindow();
 
@@ -271,10 +272,12 @@ void PanelCommandsTest::readInfoShowsTheReplyAndSetModeSendsIt() {
     QCOMPARE(rig.window().list("组合框1")->currentIndex(), 3);
     QCOMPARE(rig.window().list("组合框1")->currentText(), QStringLiteral("固定AB码"));
 
-    // 设置模式 reads first: panel 01 answers alone.
+    // 设置模式 with the mode the read showed changed to 自定义AB码: every panel
+    // enters, panel 01 answers alone, and the mode goes out.
+    rig.window().list("组合框1")->setCurrentIndex(1);
     QVERIFY(clickAndAnswer(rig.window(), "按钮005", Answer::Ok).box);
-    QCOMPARE(rig.frames(3), (QStringList{kRead, kRead, "FD 66 66 66 66 66 88 AB CF"}));
-    QCOMPARE(rig.panel(1).keyMode, 0x03);
+    QCOMPARE(rig.frames(4), (QStringList{kRead, kEnterAll, kRead, "FD 66 66 66 66 66 66 AB CF"}));
+    QCOMPARE(rig.panel(0).keyMode, 0x01);
 }
 
 void PanelCommandsTest::controlsAreLockedWhileACommandRuns_data() {
@@ -284,7 +287,7 @@ void PanelCommandsTest::controlsAreLockedWhileACommandRuns_data() {
     QTest::addColumn<QStringList>("frames");
 
     QTest::newRow("按钮005") << QByteArray("按钮005") << QByteArray("组合框1") << 4
-                             << QStringList{kRead, "FD 66 66 66 66 66 88 BB CF"};
+                             << QStringList{kEnterAll, kRead, "FD 66 66 66 66 66 88 BB CF"};
     QTest::newRow("按钮009") << QByteArray("按钮009") << QByteArray("组合框3") << 2
                              << QStringList{"FD 66 66 66 66 38 40 00 CF"};
     QTest::newRow("按钮012") << QByteArray("按钮012") << QByteArray("组合框6") << 1
@@ -415,8 +418,9 @@ void PanelCommandsTest::technicianSetsUpAPanel() {
     w.list("组合框2")->setCurrentIndex(0x07);
     QVERIFY(ok("按钮006"));
     QVERIFY(ok("按钮013"));  // "07" now: the addressed exit reaches the renamed panel
-    // 设置模式 and 设置地址 each read before they send.
-    QCOMPARE(rig.frames(10).size(), 10);
+    // 设置模式 and 设置地址 each put every panel into configuration state and
+    // read before they send.
+    QCOMPARE(rig.frames(12).size(), 12);
 
     QCOMPARE(
         QString::fromStdString(sim::formatPanelState(rig.panel())),

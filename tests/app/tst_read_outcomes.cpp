@@ -75,13 +75,11 @@ void ReadOutcomesTest::readThenJudge_data() {
     QTest::newRow("读取面板信息, none")
         << QByteArray("按钮008") << idle << QStringList{kRead}
         << QStringLiteral("未收到面板应答：面板需先进入配置状态\n") << untouched;
-    QTest::newRow("读取面板信息, one")
-        << QByteArray("按钮008") << one << QStringList{kRead} << decoded
-        << QStringList{"02:3 配置"};
+    QTest::newRow("读取面板信息, one") << QByteArray("按钮008") << one << QStringList{kRead}
+                                       << decoded << QStringList{"02:3 配置"};
     QTest::newRow("读取面板信息, two")
         << QByteArray("按钮008") << two << QStringList{kRead}
-        << collided + QStringLiteral("多个面板同时应答：总线上有多个面板处于配置状态\n")
-        << bothIn;
+        << collided + QStringLiteral("多个面板同时应答：总线上有多个面板处于配置状态\n") << bothIn;
 
     // 设置地址 and 设置模式 put every panel into configuration state and read:
     // the set frame goes out only when exactly one panel answered; otherwise
@@ -96,16 +94,23 @@ void ReadOutcomesTest::readThenJudge_data() {
         QStringList afterSet;
     };
     const Guarded guarded[] = {
-        {"按钮006", "设置地址 06", "FD 66 66 66 88 DD FF 06 CF",
-         "多个面板处于配置状态：设置地址会使它们地址相同", {"06:3 配置"}},
-        {"按钮005", "设置模式 单双击模式", "FD 66 66 66 66 66 88 CC CF",
-         "多个面板处于配置状态：设置模式会改变它们全部的按键模式", {"02:5 配置"}},
+        {"按钮006",
+         "设置地址 06",
+         "FD 66 66 66 88 DD FF 06 CF",
+         "多个面板处于配置状态：设置地址会使它们地址相同",
+         {"06:3 配置"}},
+        {"按钮005",
+         "设置模式 单双击模式",
+         "FD 66 66 66 66 66 88 CC CF",
+         "多个面板处于配置状态：设置模式会改变它们全部的按键模式",
+         {"02:5 配置"}},
     };
     for (const Guarded& g : guarded) {
         const QString name = QString::fromUtf8(g.name);
         const QString intro =
             name.section(QLatin1Char(' '), 0, 0) +
-            QStringLiteral("前确认总线上只有一个面板：所有面板进入配置状态（地址 00），读取面板信息\n");
+            QStringLiteral(
+                "前确认总线上只有一个面板：所有面板进入配置状态（地址 00），读取面板信息\n");
         const QString several = QString::fromUtf8(g.several) + QStringLiteral("\n");
         QTest::newRow(qPrintable(name + ", no panel"))
             << QByteArray(g.button) << empty << refused
