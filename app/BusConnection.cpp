@@ -9,6 +9,7 @@
 #include "DataFolder.h"
 #include "DiskLog.h"
 #include "FrameSender.h"
+#include "PanelRead.h"
 #include "PortLink.h"
 #include "PortNumberRule.h"
 #include "ReceiveMonitor.h"
@@ -23,10 +24,11 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
       bursts_(new BurstMonitor(&window)),
       monitor_(
           new ReceiveMonitor(controls.receiveBox, controls.settingsLists.keyMode.data(), &window)),
+      read_(new scan::PanelRead(*bursts_, *port_, &window)),
       ui_(std::make_unique<WindowCommandUi>(window, *controls.progressBar, *monitor_)),
       runner_(new CommandRunner(*sender_, ui_.get(), &window)),
-      portLink_(new PortLink(*port_, portTexts, controls.openButton, deviceButtons,
-                             std::move(statusLine), &window)),
+      portLink_(new PortLink(*port_, portTexts, {controls.portNumber, controls.baudRate},
+                             controls.openButton, deviceButtons, std::move(statusLine), &window)),
       busLog_(new buslog::BusLog(&window)),
       diskLog_(new buslog::DiskLog(DataFolder::logsPath(), buslog::DiskLog::Limits(), &window)) {
     controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));

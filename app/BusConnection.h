@@ -1,9 +1,9 @@
 #pragma once
 // The window's side of the panel bus: the serial port object 端口1, the frame
 // sender, the command runner, the burst monitor with the receive monitor
-// that shows what it reports, the port link, and the bus log with its files
-// in the data folder's logs/, made for the window's controls. The window
-// owns one and wires their signals.
+// that shows what it reports, the read that the set-up commands judge, the
+// port link, and the bus log with its files in the data folder's logs/, made
+// for the window's controls. The window owns one and wires their signals.
 
 #include <memory>
 
@@ -23,6 +23,10 @@ class ReceiveMonitor;
 class SerialPortObject;
 class WindowCommandUi;
 
+namespace scan {
+class PanelRead;
+}
+
 class BusConnection {
 public:
     // The QObjects made here are children of window; portTexts (outliving
@@ -39,6 +43,7 @@ public:
     CommandRunner& runner() { return *runner_; }
     BurstMonitor& burstMonitor() { return *bursts_; }
     ReceiveMonitor& receiveMonitor() { return *monitor_; }
+    scan::PanelRead& panelRead() { return *read_; }
     PortLink& portLink() { return *portLink_; }
     buslog::BusLog& busLog() { return *busLog_; }
     buslog::DiskLog& diskLog() { return *diskLog_; }
@@ -48,6 +53,7 @@ private:
     FrameSender* sender_;
     BurstMonitor* bursts_;
     ReceiveMonitor* monitor_;
+    scan::PanelRead* read_;
     std::unique_ptr<WindowCommandUi> ui_;
     CommandRunner* runner_;
     PortLink* portLink_;

@@ -2,8 +2,12 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <vector>
+
+#include "PanelConfig.h"
 
 namespace CommandLine {
 
@@ -36,7 +40,7 @@ const std::vector<OptionRow>& optionRows() {
          {Mode::Monitor}},
         {{"baud"},
          "R",
-         "The line rate in bit/s (default 9600); --monitor takes 9600, 19200, 38400 or 115200.",
+         "The line rate in bit/s: 9600 (default), 19200, 38400 or 115200.",
          Role::GoesWith,
          {Mode::Scan, Mode::Monitor}},
         {{"from"}, "XX", "The scan's first address (default 01).", Role::GoesWith, {Mode::Scan}},
@@ -135,17 +139,26 @@ std::optional<int> decimal(const QString& text, int low, int high) {
     return value;
 }
 
+// Only the rates a panel can be set to: no panel answers at any other.
+std::optional<int> panelRate(const QString& text) {
+    const std::optional<int> rate = decimal(text, 1, INT_MAX);
+    const auto& rates = panel::kPanelBaudRates;
+    if (!rate || std::find(rates.begin(), rates.end(), *rate) == rates.end()) return {};
+    return rate;
+}
+
+QString panelRatesText() {
+    QStringList rates;
+    for (const int rate : panel::kPanelBaudRates) rates << QString::number(rate);
+    const QString last = rates.takeLast();
+    return rates.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 std::optional<int> address(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok, 16);
     if (!ok || text.size() != 2 || value < 0x01 || value > 0xFE) return {};
     return value;
-}
-
-std::optional<int> lineRate(const QString& text) {
-    const std::optional<int> rate = decimal(text, 1, 115200);
-    if (!rate || (*rate != 9600 && *rate != 19200 && *rate != 38400 && *rate != 115200)) return {};
-    return rate;
 }
 
 std::optional<double> seconds(const QString& text) {
@@ -176,11 +189,10 @@ bool readValues(const QCommandLineParser& parser, const QString& name, const QSt
 
 void readScan(const QCommandLineParser& parser, Request& request) {
     ScanCommandLine::Options& o = request.scan;
-    const auto rate = [](const QString& v) { return decimal(v, 1, 4000000); };
     const QString anAddress = QStringLiteral("an address of two hex digits, 01 to FE");
     QString& error = request.error;
     if (!readValues(parser, "scan", kPortNumber, portNumber, o.port, error) ||
-        !readValues(parser, "baud", "a rate in bit/s", rate, o.baudRate, error) ||
+        !readValues(parser, "baud", panelRatesText(), panelRate, o.baudRate, error) ||
         !readValues(parser, "from", anAddress, address, o.first, error) ||
         !readValues(parser, "to", anAddress, address, o.last, error)) {
         return;
@@ -193,8 +205,7 @@ void readMonitor(const QCommandLineParser& parser, Request& request) {
     QString& error = request.error;
     double forSeconds = 0;
     if (!readValues(parser, "monitor", kPortNumber, portNumber, o.port, error) ||
-        !readValues(parser, "baud", "one of 9600, 19200, 38400 and 115200", lineRate, o.baudRate,
-                    error) ||
+        !readValues(parser, "baud", panelRatesText(), panelRate, o.baudRate, error) ||
         !readValues(parser, "for", "a number of seconds above 0", seconds, forSeconds, error)) {
         return;
     }
@@ -276,10 +287,10 @@ QString usage() {
                "\n"
                "--scan scans the panel bus without a window: opens port number N as the\n"
                "window does (the link ports/COM<N> in the data folder, else\n"
-               "/dev/ttyUSB<N-1>) at R bit/s (default 9600), asks every address from XX\n"
-               "to YY (two hex digits, default 01 to FE) for its panel, and prints the\n"
-               "panels that answered as CSV (UTF-8, lines ending in CR LF) on standard\n"
-               "output:\n"
+               "/dev/ttyUSB<N-1>) at R bit/s (9600, 19200, 38400 or 115200; default\n"
+               "9600), asks every address from XX to YY (two hex digits, default 01 to\n"
+               "FE) for its panel, and prints the panels that answered as CSV (UTF-8,\n"
+               "lines ending in CR LF) on standard output:\n"
                "  地址,按键模式,结果\n"
                "  01,自定义A码,正常\n"
                "Results: 正常 (found), 地址冲突 (two panels answered at once),\n"

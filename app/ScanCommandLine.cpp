@@ -29,6 +29,19 @@ using CommandLineOutput::portNotOpened;
 using CommandLineOutput::printErr;
 using CommandLineOutput::printOut;
 
+// The reply window for the rate, widened (never narrowed) to
+// PANEL_SCAN_REPLY_WINDOW_MS milliseconds, up to a second, when that is set:
+// an adapter with a long latency, or a virtual bus on a loaded machine,
+// answers later than the rate's own window allows.
+std::chrono::milliseconds scanReplyWindow(int baudRate) {
+    constexpr int kLongestWindowMs = 1000;
+    const std::chrono::milliseconds own = scan::replyWindow(baudRate);
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("PANEL_SCAN_REPLY_WINDOW_MS", &ok);
+    if (!ok || wanted <= own.count() || wanted > kLongestWindowMs) return own;
+    return std::chrono::milliseconds(wanted);
+}
+
 int scan(const Options& options) {
     SerialPortObject port;
     port.setSettings({options.port, options.baudRate});
@@ -65,8 +78,7 @@ int scan(const Options& options) {
         }
         QCoreApplication::exit();
     });
-    runner.start(
-        busScan.command({options.first, options.last}, scan::replyWindow(options.baudRate)));
+    runner.start(busScan.command({options.first, options.last}, scanReplyWindow(options.baudRate)));
     QCoreApplication::exec();
     if (exitCode == kScanned) {
         printOut(scan::csvUtf8(busScan.results(), scan::ByteOrderMark::Without));

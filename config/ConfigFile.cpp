@@ -134,6 +134,10 @@ ConfigFault configFault(const QString& path) {
     return file.open(QIODevice::ReadWrite) ? ConfigFault::None : ConfigFault::NoAccess;
 }
 
+bool sameFileContent(const panel::PanelConfig& a, const panel::PanelConfig& b) {
+    return a.port == b.port && a.rows == b.rows;
+}
+
 panel::PanelConfig readConfig(const QString& path) {
     std::string bytes;
     QFile file(path);

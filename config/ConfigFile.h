@@ -39,6 +39,10 @@ enum class ConfigFault {
 };
 ConfigFault configFault(const QString& path);
 
+// Whether the two configurations make the same file: the port texts and the
+// rows; the settings are not in it.
+bool sameFileContent(const panel::PanelConfig& a, const panel::PanelConfig& b);
+
 // Every key's value; a missing or unreadable file, section or key reads as the
 // empty text, which gives empty texts and indexes of 0. Indexes are the raw
 // integers of their texts (any range); no setting is planned. Never creates

@@ -16,12 +16,6 @@ using namespace command;
 using protocol::BusScan::AddressResult;
 namespace Frames = protocol::FrameCatalogue;
 
-// A burst that is still open when the window ends closes within one burst
-// period; a bus that keeps babbling gets this many periods and no more.
-constexpr int kMaxWaitsForOpenBurst = 3;
-constexpr std::chrono::milliseconds kOpenBurstWait =
-    BurstMonitor::kBurstPeriod + std::chrono::milliseconds(1);
-
 std::string digits(int address) {
     return protocol::BusScan::addressText(static_cast<std::uint8_t>(address));
 }
@@ -29,10 +23,7 @@ std::string digits(int address) {
 }  // namespace
 
 BusScanCommand::BusScanCommand(BurstMonitor& monitor, SerialPortObject& port, QObject* parent)
-    : QObject(parent) {
-    connect(&monitor, &BurstMonitor::burstClosed, this, &BusScanCommand::burstClosed);
-    connect(&port, &SerialPortObject::received, this, &BusScanCommand::received);
-}
+    : QObject(parent), listener_(monitor, port) {}
 
 QString BusScanCommand::prompt(AddressRange range) {
     return QStringLiteral(
@@ -54,14 +45,15 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
     const Call end{[self](Flow&) {
         if (self) self->end();
     }};
+    const Send exitAll{Frames::ExitConfigFrame("00")};
     Command scan{QStringLiteral("总线扫描"),
                  {},
-                 {Note{QStringLiteral("总线扫描未完成：串口发送失败")}, end}};
+                 {Note{QStringLiteral("总线扫描未完成：串口发送失败")}, end, exitAll}};
     scan.steps.push_back(Ask{prompt(range)});
     scan.steps.push_back(Call{[self, total = range.count()](Flow&) {
         if (self) self->begin(total);
     }});
-    scan.steps.push_back(Send{Frames::ExitConfigFrame("00")});
+    scan.steps.push_back(exitAll);
     for (int address = range.first; address <= range.last; ++address) {
         scan.steps.push_back(call(&BusScanCommand::beginAddress, address));
         scan.steps.push_back(Send{Frames::EnterConfigFrame(digits(address))});
@@ -70,15 +62,14 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
         scan.steps.push_back(call(&BusScanCommand::finishAddress, address));
     }
     scan.steps.push_back(end);
+    scan.steps.push_back(exitAll);
     return scan;
 }
 
 // The results of the scan before stay until the user has confirmed this one.
 void BusScanCommand::begin(int total) {
     results_.clear();
-    bursts_.clear();
-    openBurst_.clear();
-    scanning_ = true;
+    listener_.stop();
     stopRequested_ = false;
     total_ = total;
     emit started(total);
@@ -88,27 +79,22 @@ void BusScanCommand::beginAddress(int, Flow& flow) {
     if (stopRequested_) {
         end();
         flow.endHere();
+        flow.insertNext({Send{Frames::ExitConfigFrame("00")}});
         return;
     }
-    bursts_.clear();
-    waitsForOpenBurst_ = 0;
+    listener_.listen();
 }
 
 void BusScanCommand::finishAddress(int address, Flow& flow) {
-    if (!openBurst_.empty() && waitsForOpenBurst_ < kMaxWaitsForOpenBurst) {
-        ++waitsForOpenBurst_;
+    if (listener_.mayWaitForOpenBurst()) {
         QPointer<BusScanCommand> self(this);
-        flow.insertNext({Wait{kOpenBurstWait}, Call{[self, address](Flow& again) {
+        flow.insertNext({Wait{ReplyListener::kOpenBurstWait}, Call{[self, address](Flow& again) {
                              if (self) self->finishAddress(address, again);
                          }}});
         return;
     }
-    std::vector<protocol::Bytes> heard = std::move(bursts_);
-    bursts_.clear();
-    // A bus that still babbles: what came so far counts, and no more of it later.
-    if (!openBurst_.empty()) heard.push_back(std::exchange(openBurst_, {}));
     const AddressResult result =
-        protocol::BusScan::classify(static_cast<std::uint8_t>(address), heard);
+        protocol::BusScan::classify(static_cast<std::uint8_t>(address), listener_.take());
     results_.push_back(result);
     if (result.verdict != protocol::BusScan::Verdict::Silent) {
         std::vector<Step> exits{Send{Frames::ExitConfigFrame(digits(address))}};
@@ -124,34 +110,8 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
     emit addressDone(result, static_cast<int>(results_.size()), total_);
 }
 
-std::size_t BusScanCommand::heldBytes() const {
-    std::size_t held = openBurst_.size();
-    for (const protocol::Bytes& burst : bursts_) held += burst.size();
-    return held;
-}
+std::size_t BusScanCommand::heldBytes() const { return listener_.heldBytes(); }
 
-void BusScanCommand::end() {
-    scanning_ = false;
-    bursts_.clear();
-    openBurst_.clear();
-}
-
-// The monitor closes bursts of the bytes the port has read, in their order:
-// what a closed burst held leaves the front of the unclosed bytes, whichever
-// of the two hears of a read first. Outside a scan nothing is kept: the bus
-// may chatter for hours.
-void BusScanCommand::burstClosed(const QByteArray& bytes) {
-    if (!scanning_) return;
-    openBurst_.erase(
-        openBurst_.begin(),
-        openBurst_.begin() +
-            std::min<std::size_t>(openBurst_.size(), static_cast<std::size_t>(bytes.size())));
-    bursts_.emplace_back(bytes.begin(), bytes.end());
-}
-
-void BusScanCommand::received(const QByteArray& bytes) {
-    if (!scanning_) return;
-    openBurst_.insert(openBurst_.end(), bytes.begin(), bytes.end());
-}
+void BusScanCommand::end() { listener_.stop(); }
 
 }  // namespace scan

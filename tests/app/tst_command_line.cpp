@@ -92,8 +92,10 @@ void CommandLineTest::scanValues_data() {
     QTest::newRow("all given") << QStringList{"--scan", "999", "--baud", "115200",
                                               "--from", "1e",  "--to",   "FE"}
                                << 999 << 115200 << 0x1E << 0xFE;
-    QTest::newRow("with =") << QStringList{"--scan=1", "--baud=4000000", "--from=7F", "--to=7F"}
-                            << 1 << 4000000 << 0x7F << 0x7F;
+    QTest::newRow("with =") << QStringList{"--scan=1", "--baud=38400", "--from=7F", "--to=7F"} << 1
+                            << 38400 << 0x7F << 0x7F;
+    QTest::newRow("19200") << QStringList{"--scan", "2", "--baud", "19200"} << 2 << 19200 << 0x01
+                           << 0xFE;
     QTest::newRow("one dash") << QStringList{"-scan", "5", "-to", "10"} << 5 << 9600 << 0x01
                               << 0x10;
     QTest::newRow("the last counts")
@@ -144,7 +146,7 @@ void CommandLineTest::monitorValues() {
 void CommandLineTest::monitorRefusals_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("error");
-    const QString rates = QStringLiteral("one of 9600, 19200, 38400 and 115200");
+    const QString rates = QStringLiteral("9600, 19200, 38400 or 115200");
     QTest::newRow("port 0") << QStringList{"--monitor", "0"}
                             << "--monitor takes a port number from 1 to 999, not \"0\"";
     QTest::newRow("rate 4800") << QStringList{"--monitor", "9", "--baud", "4800"}

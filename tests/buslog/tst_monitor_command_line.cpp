@@ -167,7 +167,7 @@ void MonitorCommandLineTest::badOptionExits64_data() {
     QTest::newRow("no port") << QStringList{"--monitor"} << QByteArray("--monitor needs a value");
     QTest::newRow("rate not offered")
         << QStringList{"--monitor", "9", "--baud", "4800"}
-        << QByteArray("--baud takes one of 9600, 19200, 38400 and 115200, not \"4800\"");
+        << QByteArray("--baud takes 9600, 19200, 38400 or 115200, not \"4800\"");
     QTest::newRow("no time") << QStringList{"--monitor", "9", "--for", "0"}
                              << QByteArray("--for takes a number of seconds above 0, not \"0\"");
     QTest::newRow("with the scan") << QStringList{"--monitor", "9", "--scan", "9"}
