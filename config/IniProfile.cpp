@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -305,4 +306,34 @@ std::string IniDocument::bytes() const {
         ++added;
     }
     return out;
+}
+
+std::vector<std::string> IniDocument::sectionNames() const {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (const Piece& piece : pieces_) {
+        if (piece.kind != Kind::Header) continue;
+        const std::string_view name = shapeOf(textOf(piece)).name;
+        if (seen.insert(foldName(name)).second) names.emplace_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> IniDocument::keyNames(std::string_view section) const {
+    std::vector<std::string> names;
+    const std::size_t header = findSection(foldName(trimBlanks(section)));
+    if (header == kNotFound) return names;
+    std::unordered_set<std::string> seen;
+    const auto take = [&](const Piece& piece) {
+        const std::string_view name = shapeOf(textOf(piece)).name;
+        if (seen.insert(foldName(name)).second) names.emplace_back(name);
+    };
+    for (std::size_t i = header + 1; i < pieces_.size() && pieces_[i].kind != Kind::Header; ++i) {
+        if (pieces_[i].kind == Kind::Entry) take(pieces_[i]);
+    }
+    const auto added = addedAfter_.find(sectionAt(header).insertAfter);
+    if (added != addedAfter_.end()) {
+        for (const std::size_t index : added->second) take(added_[index]);
+    }
+    return names;
 }

@@ -65,6 +65,13 @@ public:
     // The file's bytes as they stand now.
     std::string bytes() const;
 
+    // The sections in the order of the file, each named once, as its first
+    // header spells it (later headers of the same name are never read).
+    std::vector<std::string> sectionNames() const;
+    // The keys of the section in the order of the file, each named once, as
+    // its first entry spells it; none when the section is missing.
+    std::vector<std::string> keyNames(std::string_view section) const;
+
 private:
     // Filler: blank and comment lines. Body: other lines that are no entry
     // (kept, never read). A run of filler or body lines is one piece.
