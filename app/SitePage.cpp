@@ -1,0 +1,529 @@
+#include "SitePage.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <algorithm>
+
+#include "CommandRunner.h"
+#include "ConfigFile.h"
+#include "GbkCodec.h"
+#include "ProgramVersion.h"
+#include "Reports.h"
+#include "SerialPortObject.h"
+#include "SiteCheckCommand.h"
+#include "SiteFile.h"
+#include "SiteTableModel.h"
+
+namespace {
+
+// So many refusals are shown on the page; all of them in its tool tip.
+constexpr std::size_t kShownRefusals = 2;
+constexpr std::size_t kToolTipRefusals = 50;
+constexpr int kLearningPage = 0;
+
+const QString kSiteFilter = QStringLiteral("现场文件(*.mbsite)");
+const QString kConfigFilter = QStringLiteral("配置文件(*.mbvek)");
+const QString kHtmlFilter = QStringLiteral("网页(*.html)");
+const QString kCsvFilter = QStringLiteral("CSV 文件(*.csv)");
+
+QString qt(const std::string& gbk) { return Gbk::toQString(gbk); }
+
+QString now() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// "csv" of "CSV 文件(*.csv)".
+QString suffixOf(const QString& filter) {
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    return star < 0 ? QString() : filter.mid(star + 2).chopped(1);
+}
+
+QString panelLabel(std::size_t index, const site::PlannedPanel& panel) {
+    return QStringLiteral("[%1]「%2」").arg(qt(site::panelSection(index)), qt(panel.name));
+}
+
+}  // namespace
+
+SitePage::SitePage(const SitePageControls& controls, QTabWidget* tabs, WindowPanel window,
+                   QWidget* dialogParent, CommandRunner& runner, BurstMonitor& monitor,
+                   SerialPortObject& port, QObject* parent)
+    : QObject(parent),
+      c_(controls),
+      tabs_(tabs),
+      window_(std::move(window)),
+      dialogParent_(dialogParent),
+      runner_(runner),
+      port_(port),
+      check_(new sitecheck::SiteCheckCommand(monitor, port, this)),
+      model_(new SiteTableModel(site_, this)) {
+    c_.table->setModel(model_);
+    c_.table->setColumnWidth(SiteTableModel::NameColumn, 200);
+    c_.table->setColumnWidth(SiteTableModel::BusColumn, 110);
+    c_.table->setColumnWidth(SiteTableModel::AddressColumn, 50);
+    c_.table->setColumnWidth(SiteTableModel::KeyModeColumn, 90);
+    c_.table->setColumnWidth(SiteTableModel::RowCountColumn, 70);
+    c_.table->setColumnWidth(SiteTableModel::WrittenColumn, 140);
+    c_.table->setColumnWidth(SiteTableModel::ReadBackColumn, 140);
+    showSite();
+}
+
+SitePage::~SitePage() = default;
+
+void SitePage::newSite() {
+    if (!mayDiscard()) return;
+    site_ = site::Site{};
+    site_.name = Gbk::fromUtf8("新现场");
+    path_.clear();
+    open_ = true;
+    edited_.reset();
+    modified_ = false;
+    showSite();
+}
+
+void SitePage::openSite() {
+    if (!mayDiscard()) return;
+    const QStringList chosen =
+        filesToOpen(QStringLiteral("现场文件对话框"), QStringLiteral("打开现场"), kSiteFilter, false);
+    if (!chosen.isEmpty()) openPath(chosen.first());
+}
+
+bool SitePage::openPath(const QString& path) {
+    site::SiteRead read = site::readSiteFile(path);
+    if (read.problem) {
+        // Nothing of the file is taken, so nothing can be saved over it.
+        warn(QStringLiteral("无法打开现场文件：%1\n%2").arg(path, qt(site::describe(*read.problem))));
+        return false;
+    }
+    site_ = std::move(read.site);
+    path_ = path;
+    open_ = true;
+    edited_.reset();
+    modified_ = false;
+    showSite();
+    return true;
+}
+
+bool SitePage::saveSite() {
+    if (!open_) return false;
+    commitEdited();
+    QString path = path_;
+    if (path.isEmpty()) {
+        path = fileToSave(QStringLiteral("现场文件对话框"), QStringLiteral("保存现场"),
+                          {kSiteFilter}, QStringLiteral("mbsite"), qt(site_.name));
+        if (path.isEmpty()) return false;
+    }
+    return savePath(path);
+}
+
+bool SitePage::savePath(const QString& path) {
+    if (!site::writeSiteFile(path, site_)) {
+        warn(QStringLiteral("无法保存现场文件：%1（%2）").arg(path, faultText(configFault(path))));
+        return false;
+    }
+    path_ = path;
+    setModified(false);
+    return true;
+}
+
+void SitePage::importFiles() {
+    if (!open_) return;
+    commitEdited();
+    const QStringList chosen =
+        filesToOpen(QStringLiteral("导入对话框"), QStringLiteral("导入配置"), kConfigFilter, true);
+    QStringList unreadable;
+    for (const QString& path : chosen) {
+        if (!canHoldConfig(path)) {
+            unreadable << path;
+            continue;
+        }
+        panel::PanelConfig read = readConfig(path);
+        read.rows = panel::selectableRows(read.rows);
+        site_.panels.push_back(site::panelFrom(
+            read, Gbk::fromQString(QFileInfo(path).completeBaseName()), busForNewPanels()));
+    }
+    if (chosen.size() > unreadable.size()) siteEdited();
+    if (!unreadable.isEmpty()) {
+        warn(QStringLiteral("无法读取这些配置文件：\n%1").arg(unreadable.join(QLatin1Char('\n'))));
+    }
+}
+
+void SitePage::exportReport() {
+    if (!open_) return;
+    commitEdited();
+    if (!refusals_.empty()) {
+        warn(QStringLiteral("计划无法实施，不能导出报告：\n%1")
+                 .arg(qt(site::describe(refusals_.front(), site_))));
+        return;
+    }
+    const QString path =
+        fileToSave(QStringLiteral("导出报告对话框"), QStringLiteral("导出报告"),
+                   {kHtmlFilter, kCsvFilter}, QStringLiteral("html"), qt(site_.name));
+    if (path.isEmpty()) return;
+    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const QByteArray bytes =
+        csv ? site::reportCsv(site_)
+            : site::reportHtml(site_, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm"),
+                               QString::fromLatin1(kProgramVersion));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        warn(QStringLiteral("%1\n无法写入：%2").arg(path, file.errorString()));
+    }
+}
+
+void SitePage::addPanel() {
+    if (!open_) return;
+    commitEdited();
+    const std::string name =
+        Gbk::fromUtf8("新面板") + std::to_string(site_.panels.size() + 1);
+    site_.panels.push_back(site::panelFrom(window_.collect(), name, busForNewPanels()));
+    siteEdited();
+    // The learning page shows this panel already.
+    startEditing(static_cast<int>(site_.panels.size()) - 1);
+    selectRow(*edited_);
+}
+
+void SitePage::editPanel() {
+    const std::optional<int> row = currentRow();
+    if (!row) return;
+    commitEdited();
+    startEditing(*row);
+    window_.show(site_.panels[static_cast<std::size_t>(*row)].config);
+    tabs_->setCurrentIndex(kLearningPage);
+}
+
+void SitePage::removePanel() {
+    const std::optional<int> row = currentRow();
+    if (!row) return;
+    commitEdited();
+    const auto index = static_cast<std::size_t>(*row);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("信息："),
+                    QStringLiteral("从现场删除面板 %1？").arg(panelLabel(index, site_.panels[index])),
+                    QMessageBox::Ok | QMessageBox::Cancel, dialogParent_);
+    if (box.exec() != QMessageBox::Ok) return;
+    site_.panels.erase(site_.panels.begin() + *row);
+    if (edited_ == *row) {
+        edited_.reset();
+    } else if (edited_ && *edited_ > *row) {
+        --*edited_;
+    }
+    siteEdited();
+}
+
+void SitePage::exportPanel() {
+    const std::optional<int> row = currentRow();
+    if (!row) return;
+    commitEdited();
+    const site::PlannedPanel& planned = site_.panels[static_cast<std::size_t>(*row)];
+    // 另存文件 writes the window's port texts beside the table: so does the export.
+    panel::PanelConfig exported = planned.config;
+    exported.port = window_.collect().port;
+    const QString path = fileToSave(QStringLiteral("导出面板对话框"), QStringLiteral("导出面板"),
+                                    {kConfigFilter}, QStringLiteral("mbvek"), qt(planned.name));
+    if (path.isEmpty()) return;
+    if (!writeConfig(path, exported)) {
+        warn(QStringLiteral("无法保存配置文件：%1（%2）").arg(path, faultText(configFault(path))));
+    }
+}
+
+void SitePage::checkBus() {
+    if (!open_ || runner_.isBusy()) return;
+    commitEdited();
+    if (!refusals_.empty() || panelsOnChosenBus() == 0) return;
+    c_.summary->clear();
+    checking_ =
+        runner_.start(check_->command(site_, chosenBus(), window_.range(), window_.replyWindow()));
+    updateControls();
+}
+
+void SitePage::requestStop() { check_->requestStop(); }
+
+void SitePage::checkStarted(int total) {
+    c_.progress->setRange(0, total);
+    c_.progress->setValue(0);
+    c_.summary->setText(QStringLiteral("核对中……"));
+}
+
+void SitePage::checkProgress(int done, int) { c_.progress->setValue(done); }
+
+void SitePage::checkCompared(const site::CheckOutcome& outcome) {
+    site::recordCheck(site_, outcome, Gbk::fromQString(now()));
+    model_->refresh();
+    setModified();
+    QString text = QStringLiteral("核对完成：%1").arg(qt(site::summaryText(outcome)));
+    if (path_.isEmpty()) {
+        text += QStringLiteral("；现场尚未保存，结果只在本窗口中");
+    } else if (site::writeSiteFile(path_, site_)) {
+        setModified(false);
+        text += QStringLiteral("；结果已存入现场文件");
+    } else {
+        text += QStringLiteral("；结果未能存入现场文件（%1）").arg(faultText(configFault(path_)));
+    }
+    c_.summary->setText(text);
+}
+
+void SitePage::commandEnded(command::Outcome outcome) {
+    if (!checking_) return;
+    checking_ = false;
+    if (outcome == command::Outcome::SendFailed) {
+        c_.summary->setText(QStringLiteral("核对未完成：串口发送失败"));
+    } else if (outcome == command::Outcome::Completed && !check_->outcome()) {
+        c_.summary->setText(QStringLiteral("核对已停止"));
+    }
+    c_.progress->setValue(0);
+    updateControls();
+}
+
+void SitePage::siteNameEdited(const QString& text) {
+    site_.name = Gbk::fromQString(text);
+    setModified();
+}
+
+void SitePage::tableDoubleClicked(const QModelIndex& index) {
+    if (!(model_->flags(index) & Qt::ItemIsEditable) && !runner_.isBusy()) editPanel();
+}
+
+void SitePage::panelEditedInTable(int row) {
+    // The panel's address on the learning page follows the table.
+    if (edited_ == row) window_.show(site_.panels[static_cast<std::size_t>(row)].config);
+    setModified();
+    refreshBusList();
+    showRefusals();
+    emit siteChanged();
+}
+
+void SitePage::tabShown(int index) {
+    if (index == kPageIndex) commitEdited();
+}
+
+void SitePage::commitEdited() {
+    if (!edited_ || *edited_ >= static_cast<int>(site_.panels.size())) return;
+    const panel::PanelConfig shown = window_.collect();
+    site::PlannedPanel& planned = site_.panels[static_cast<std::size_t>(*edited_)];
+    if (planned.config.rows == shown.rows && planned.config.settings == shown.settings) return;
+    planned.config.rows = shown.rows;
+    planned.config.settings = shown.settings;
+    model_->refreshPanel(*edited_);
+    setModified();
+    refreshBusList();
+    showRefusals();
+    emit siteChanged();
+}
+
+void SitePage::startEditing(int row) {
+    edited_ = row;
+    model_->setEditedPanel(edited_);
+    showEditingLine();
+}
+
+void SitePage::setModified(bool modified) {
+    modified_ = modified;
+    showFileLine();
+}
+
+void SitePage::showSite() {
+    model_->refresh();
+    model_->setEditedPanel(edited_);
+    c_.siteName->setText(open_ ? qt(site_.name) : QString());
+    c_.summary->clear();
+    refreshBusList();
+    showRefusals();
+    showEditingLine();
+    showFileLine();
+    updateControls();
+    emit siteChanged();
+}
+
+// Panels were added or removed.
+void SitePage::siteEdited() {
+    model_->refresh();
+    model_->setEditedPanel(edited_);
+    setModified();
+    refreshBusList();
+    showRefusals();
+    showEditingLine();
+    updateControls();
+    emit siteChanged();
+}
+
+void SitePage::refreshBusList() {
+    const QVariant before = c_.bus->currentData();
+    const bool hadChoice = c_.bus->currentIndex() >= 0;
+    QStringList buses;
+    for (const site::PlannedPanel& p : site_.panels) {
+        if (!buses.contains(qt(p.bus))) buses << qt(p.bus);
+    }
+    c_.bus->blockSignals(true);
+    c_.bus->clear();
+    for (const QString& bus : buses) {
+        c_.bus->addItem(bus.isEmpty() ? QStringLiteral("（未填总线）") : bus, bus);
+    }
+    if (!buses.isEmpty()) c_.bus->addItem(QStringLiteral("全部总线"), QVariant());
+    const int again = hadChoice ? c_.bus->findData(before) : -1;
+    c_.bus->setCurrentIndex(again >= 0 ? again : (buses.isEmpty() ? -1 : 0));
+    c_.bus->blockSignals(false);
+}
+
+void SitePage::showRefusals() {
+    refusals_ = open_ ? site::planRefusals(site_) : std::vector<site::Refusal>{};
+    if (refusals_.empty()) {
+        c_.refusals->clear();
+        c_.refusals->setToolTip(QString());
+        return;
+    }
+    QStringList lines{
+        QStringLiteral("计划无法实施（共 %1 处），不能核对总线或导出报告：").arg(refusals_.size())};
+    QStringList all;
+    for (std::size_t i = 0; i < refusals_.size() && i < kToolTipRefusals; ++i) {
+        const QString line = qt(site::describe(refusals_[i], site_));
+        if (i < kShownRefusals) lines << line;
+        all << line;
+    }
+    c_.refusals->setText(lines.join(QLatin1Char('\n')));
+    c_.refusals->setToolTip(all.join(QLatin1Char('\n')));
+}
+
+void SitePage::showEditingLine() {
+    if (!edited_ || *edited_ >= static_cast<int>(site_.panels.size())) {
+        c_.editing->setText(open_ ? QStringLiteral("没有在编辑的面板：选中一行，点“编辑面板”，"
+                                                   "按键学习区和配置栏即显示该面板")
+                                  : QString());
+        return;
+    }
+    const auto index = static_cast<std::size_t>(*edited_);
+    c_.editing->setText(QStringLiteral("正在编辑面板 %1：按键学习区的表和配置栏的设置属于此面板，"
+                                       "回到本页、保存现场或核对时写回现场")
+                            .arg(panelLabel(index, site_.panels[index])));
+}
+
+void SitePage::showFileLine() {
+    if (!open_) {
+        c_.file->clear();
+        return;
+    }
+    const QString file = path_.isEmpty() ? QStringLiteral("文件：尚未保存")
+                                         : QStringLiteral("文件：%1").arg(path_);
+    c_.file->setText(modified_ ? file + QStringLiteral("（有未保存的修改）") : file);
+}
+
+bool SitePage::mayDiscard() {
+    if (!open_ || !modified_) return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("信息："),
+                    QStringLiteral("现场「%1」有未保存的修改，保存吗？").arg(qt(site_.name)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, dialogParent_);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return saveSite();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SitePage::mayClose() {
+    commitEdited();
+    return mayDiscard();
+}
+
+std::optional<int> SitePage::currentRow() const {
+    const QModelIndex current = c_.table->currentIndex();
+    if (!open_ || !current.isValid() || current.row() >= static_cast<int>(site_.panels.size()))
+        return std::nullopt;
+    return current.row();
+}
+
+void SitePage::selectRow(int row) { c_.table->selectRow(row); }
+
+site::BusChoice SitePage::chosenBus() const {
+    const QVariant data = c_.bus->currentData();
+    if (c_.bus->currentIndex() < 0 || !data.isValid()) return {};
+    return site::BusChoice{Gbk::fromQString(data.toString())};
+}
+
+std::string SitePage::busForNewPanels() const { return chosenBus().bus.value_or(std::string()); }
+
+int SitePage::panelsOnChosenBus() const {
+    const site::BusChoice bus = chosenBus();
+    return static_cast<int>(std::count_if(site_.panels.begin(), site_.panels.end(),
+                                          [&bus](const site::PlannedPanel& p) {
+                                              return bus.includes(p);
+                                          }));
+}
+
+void SitePage::updateControls() {
+    const bool idle = !runner_.isBusy();
+    const bool free = idle && !checking_;
+    const bool row = currentRow().has_value();
+    const bool buildable = refusals_.empty() && !site_.panels.empty();
+    c_.newSite->setEnabled(free);
+    c_.openSite->setEnabled(free);
+    for (QPushButton* button : {c_.saveSite, c_.importFiles, c_.addPanel})
+        button->setEnabled(free && open_);
+    for (QPushButton* button : {c_.editPanel, c_.removePanel, c_.exportPanel})
+        button->setEnabled(free && open_ && row);
+    c_.exportReport->setEnabled(free && open_ && buildable);
+    c_.siteName->setEnabled(free && open_);
+    c_.bus->setEnabled(free && open_);
+    c_.check->setEnabled(free && open_ && buildable && port_.isOpen() && panelsOnChosenBus() > 0);
+    c_.stop->setEnabled(checking_);
+    model_->setEditable(free);
+}
+
+QString SitePage::fileToSave(const QString& name, const QString& title, const QStringList& filters,
+                             const QString& suffix, const QString& proposed) {
+    auto* dialog = dialogParent_->findChild<QFileDialog*>(name);
+    if (!dialog) {
+        dialog = new QFileDialog(dialogParent_);
+        dialog->setObjectName(name);
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        // A name typed without an extension takes the one of the filter picked.
+        connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+            if (dialog->acceptMode() == QFileDialog::AcceptSave)
+                dialog->setDefaultSuffix(suffixOf(filter));
+        });
+    }
+    dialog->setWindowTitle(title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    dialog->setDefaultSuffix(suffix);
+    if (!proposed.isEmpty()) dialog->selectFile(proposed + QLatin1Char('.') + suffix);
+    dialog->selectNameFilter(filters.value(0));
+    if (dialog->exec() != QDialog::Accepted) return {};
+    return dialog->selectedFiles().value(0);
+}
+
+QStringList SitePage::filesToOpen(const QString& name, const QString& title, const QString& filter,
+                                  bool several) {
+    auto* dialog = dialogParent_->findChild<QFileDialog*>(name);
+    if (!dialog) {
+        dialog = new QFileDialog(dialogParent_);
+        dialog->setObjectName(name);
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+    dialog->setWindowTitle(title);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(QString());
+    if (dialog->exec() != QDialog::Accepted) return {};
+    return dialog->selectedFiles();
+}
+
+void SitePage::warn(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("信息："), text, QMessageBox::Ok,
+                    dialogParent_);
+    box.exec();
+}
