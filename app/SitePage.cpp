@@ -298,6 +298,7 @@ void SitePage::panelEditedInTable(int row) {
     // The panel's address on the learning page follows the table.
     if (edited_ == row) window_.show(site_.panels[static_cast<std::size_t>(row)].config);
     setModified();
+    showEditingLine();
     refreshBusList();
     showRefusals();
     emit siteChanged();
@@ -380,6 +381,7 @@ void SitePage::showRefusals() {
     if (refusals_.empty()) {
         c_.refusals->clear();
         c_.refusals->setToolTip(QString());
+        updateControls();
         return;
     }
     QStringList lines{
@@ -392,6 +394,7 @@ void SitePage::showRefusals() {
     }
     c_.refusals->setText(lines.join(QLatin1Char('\n')));
     c_.refusals->setToolTip(all.join(QLatin1Char('\n')));
+    updateControls();
 }
 
 void SitePage::showEditingLine() {

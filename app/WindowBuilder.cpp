@@ -32,6 +32,7 @@ constexpr int kHelpPointSize = 9;
 // The window's text stays 12 pixels high (宋体 at 9 points) whatever the
 // desktop's own font, so every text fits the layout's sizes.
 constexpr int kWindowPixelSize = 12;
+constexpr int kTableRowHeight = 20;
 
 // 宋体 where it exists; on other systems the nearest CJK face installed.
 QFont cjkFont() {
@@ -183,6 +184,8 @@ QWidget* createTableView(const ControlRow&, QWidget* parent) {
     auto* view = new QTableView(parent);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setVisible(false);
+    // One line of the window's 12-pixel text per row.
+    view->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);

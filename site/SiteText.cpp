@@ -34,6 +34,18 @@ std::string shortened(const std::string& text, std::size_t limit) {
     return text.substr(0, end) + Gbk::fromUtf8("…");
 }
 
+// A name whose last byte is the first half of a GBK character: the INI code
+// reads it from "[name ]", but written as "[name]" the ']' would become the
+// character's second half.
+bool endsInHalfCharacter(const std::string& name) {
+    std::size_t at = 0;
+    while (at < name.size()) {
+        if (isLeadByte(name[at]) && at + 1 == name.size()) return true;
+        at += isLeadByte(name[at]) ? 2 : 1;
+    }
+    return false;
+}
+
 // The n of a section 面板<n>: decimal digits without a leading zero.
 std::optional<int> panelNumber(const std::string& section) {
     const std::string& prefix = keys::panelPrefix();
@@ -121,7 +133,8 @@ SiteRead parseSite(std::string bytes) {
             hasSiteSection = true;
         } else if (const auto n = panelNumber(section)) {
             panelSections.emplace_back(*n, std::move(section));
-        } else {
+        } else if (!endsInHalfCharacter(section)) {
+            // (A section that could not be written back is not kept.)
             ForeignKeys kept = foreignKeys(document, section, {});
             read.site.foreignSections.push_back({std::move(section), std::move(kept)});
         }

@@ -33,6 +33,7 @@ class ScanCommandLineTest : public QObject {
 private slots:
     void init();
     void scansAndPrintsTheCsv();
+    void aLongerReplyWindowWaitsForALatePanel();
     void portThatCannotBeOpenedExits2();
     void portPulledDuringTheScanExits1();
     void badOptionExits64WithTheUsage_data();
@@ -92,6 +93,27 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
     // 16 addresses, each entered and read, the exit for 00 first, one per
     // answer, and one more for 00 after the garbled answer.
     QCOMPARE(bus.receivedFrames().size(), std::size_t{1 + 16 * 2 + 3 + 1});
+}
+
+void ScanCommandLineTest::aLongerReplyWindowWaitsForALatePanel() {
+    sim::PanelState late = panelAt(0x03, 0x01);
+    late.replyDelay = std::chrono::milliseconds(60);
+    sim::PanelBus bus({panelAt(0x01, 0x00), late});
+    QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
+    const Run r = run({"--scan", "9", "--from", "01", "--to", "04", "--reply-window", "200"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("地址,按键模式,结果\r\n"
+                               "01,自定义A码,正常\r\n"
+                               "03,自定义AB码,正常\r\n"));
+    // After each read frame the scan listens 200 ms past the frame's own 18 ms.
+    const auto frames = bus.receivedFrames();
+    int reads = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        if (frames[i].bytes.size() != 9 || frames[i].bytes[5] != 0xDD) continue;
+        ++reads;
+        QVERIFY(frames[i + 1].firstByte - frames[i].firstByte >= std::chrono::milliseconds(218));
+    }
+    QCOMPARE(reads, 3);  // the last read frame ends the scan: nothing follows it
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
@@ -157,7 +179,7 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
     QTest::newRow("switch with value")
         << QStringList{"--version=2"} << QByteArray("--version takes no value");
     QTest::newRow("scan option alone")
-        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan");
+        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan or --check");
     QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
                                << QByteArray("--version and --scan do not go together");
 }
@@ -177,13 +199,18 @@ void ScanCommandLineTest::answersWithoutAWindow_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArrayList>("printed");
     const QByteArrayList help = {
-        "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n",
+        "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY] [--reply-window MS]\n",
         "\n  -h, --help ",
         "\n  --version ",
         "\n  --scan <N> ",
         "\n  --baud <R> ",
         "\n  --from <XX> ",
         "\n  --to <YY> ",
+        "\n  --reply-window <MS> ",
+        "\n  --site <FILE> ",
+        "\n  --check <N> ",
+        "\n  --report <OUT> ",
+        "\n  --bus <LABEL> ",
         "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,"};
     const QByteArrayList version = {"panel-config " PANEL_CONFIG_VERSION "\n"};
     QTest::newRow("--help") << QStringList{"--help"} << help;

@@ -49,6 +49,7 @@ public:
     QPushButton* exportButton() const { return w_.window().button("按钮016"); }
     QComboBox* from() const { return w_.window().list("组合框149"); }
     QComboBox* to() const { return w_.window().list("组合框150"); }
+    QLineEdit* replyWindow() const { return w_.window().edit("编辑框149"); }
     QTableWidget* table() const {
         return w_.window()->control<QTableWidget>(QStringLiteral("表格1"));
     }
@@ -120,6 +121,7 @@ class ScanPageTest : public QObject {
 
 private slots:
     void pageBesideTheLayoutPages();
+    void aTypedReplyWindowIsWaitedAtEachAddress();
     void scanOfTheExampleBus();
     void stopEndsAfterTheCurrentAddress();
     void pulledPortEndsTheScanWithAMessage();
@@ -131,10 +133,11 @@ void ScanPageTest::pageBesideTheLayoutPages() {
     BusWindow w({panelAt(0x01, 0x00)});
     QVERIFY(w.ready());
     auto* tabs = w.window()->control<QTabWidget>(QStringLiteral("选择夹1"));
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("按键学习区"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("使用说明"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("总线扫描"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("现场调试"));
     ScanPageDriver page(w);
     QVERIFY(page.ready());
     QCOMPARE(page.from()->count(), 254);
@@ -147,6 +150,31 @@ void ScanPageTest::pageBesideTheLayoutPages() {
     QVERIFY(!page.exportButton()->isEnabled());
     QVERIFY(page.table()->isSortingEnabled());
     QCOMPARE(page.bar()->value(), 0);
+    // The reply window: empty, the port rate's own shown beside it.
+    QCOMPARE(page.replyWindow()->text(), QString());
+    QCOMPARE(page.replyWindow()->placeholderText(), QStringLiteral("自动 20"));
+}
+
+void ScanPageTest::aTypedReplyWindowIsWaitedAtEachAddress() {
+    sim::PanelState late = panelAt(0x02, 0x03);
+    late.replyDelay = std::chrono::milliseconds(60);
+    BusWindow w({panelAt(0x01, 0x00), late});
+    QVERIFY(w.ready());
+    ScanPageDriver page(w);
+    QVERIFY(page.ready());
+    QTest::keyClicks(page.replyWindow(), QStringLiteral("150"));
+    QCOMPARE(page.replyWindow()->text(), QStringLiteral("150"));
+    QVERIFY(page.scan("01", "03"));
+    QCOMPARE(page.rows(), (QStringList{"01|自定义A码|正常", "02|固定AB码|正常"}));
+    // Each read frame is followed by its own 18 ms and the 150 ms typed.
+    const auto frames = w.bus().receivedFrames();
+    int reads = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        if (frames[i].bytes.size() != 9 || frames[i].bytes[5] != 0xDD) continue;
+        ++reads;
+        QVERIFY(frames[i + 1].firstByte - frames[i].firstByte >= std::chrono::milliseconds(168));
+    }
+    QCOMPARE(reads, 2);  // the last read frame ends the scan: nothing follows it
 }
 
 void ScanPageTest::scanOfTheExampleBus() {
