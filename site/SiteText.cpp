@@ -46,6 +46,19 @@ bool endsInHalfCharacter(const std::string& name) {
     return false;
 }
 
+// A value as the file keeps it once written: the INI code writes a value up to
+// its first CR, so a value read with a lone CR inside is taken up to there
+// (without the blanks before it), as the next reading would see it.
+std::string valueOf(const IniDocument& document, const std::string& section,
+                    const std::string& key) {
+    std::string value = document.value(section, key);
+    const std::size_t cr = value.find('\r');
+    if (cr == std::string::npos) return value;
+    value.resize(cr);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    return value;
+}
+
 // The n of a section 面板<n>: decimal digits without a leading zero.
 std::optional<int> panelNumber(const std::string& section) {
     const std::string& prefix = keys::panelPrefix();
@@ -75,7 +88,7 @@ ForeignKeys foreignKeys(const IniDocument& document, const std::string& section,
     ForeignKeys kept;
     for (std::string& key : document.keyNames(section)) {
         if (known.count(key)) continue;
-        std::string value = document.value(section, key);
+        std::string value = valueOf(document, section, key);
         kept.push_back({std::move(key), std::move(value)});
     }
     return kept;
@@ -83,21 +96,21 @@ ForeignKeys foreignKeys(const IniDocument& document, const std::string& section,
 
 std::optional<FileProblem> readPanel(const IniDocument& document, const std::string& section,
                                      PlannedPanel& planned) {
-    planned.name = document.value(section, keys::name());
-    planned.bus = document.value(section, keys::bus());
+    planned.name = valueOf(document, section, keys::name());
+    planned.bus = valueOf(document, section, keys::bus());
     for (const keys::SettingKey& k : keys::settingKeys()) {
-        const std::string text = document.value(section, k.key);
+        const std::string text = valueOf(document, section, k.key);
         if (text.empty()) continue;
         const keys::ParsedSetting parsed = keys::parseSetting(k.form, text);
         if (!parsed.value) return FileProblem{section, k.key, text, parsed.reason};
         planned.config.settings.*k.member = parsed.value;
     }
     for (const ConfigEntry& entry : learningEntries()) {
-        setEntry(entry, document.value(section, entry.key), planned.config);
+        setEntry(entry, valueOf(document, section, entry.key), planned.config);
     }
     // Indexes as the learning page's lists take them, as for a configuration file.
     planned.config.rows = panel::selectableRows(planned.config.rows);
-    for (const RecordKey& k : recordKeys()) planned.record[k.field] = document.value(section, k.key);
+    for (const RecordKey& k : recordKeys()) planned.record[k.field] = valueOf(document, section, k.key);
     planned.foreignKeys = foreignKeys(document, section, panelKeys());
     return std::nullopt;
 }
@@ -134,9 +147,10 @@ SiteRead parseSite(std::string bytes) {
         } else if (const auto n = panelNumber(section)) {
             panelSections.emplace_back(*n, std::move(section));
         } else if (!endsInHalfCharacter(section)) {
-            // (A section that could not be written back is not kept.)
+            // A section that could not be written back, or that holds no key
+            // (the INI code writes a section with its first key), is not kept.
             ForeignKeys kept = foreignKeys(document, section, {});
-            read.site.foreignSections.push_back({std::move(section), std::move(kept)});
+            if (!kept.empty()) read.site.foreignSections.push_back({std::move(section), std::move(kept)});
         }
     }
     if (!hasSiteSection && panelSections.empty()) {
@@ -151,7 +165,7 @@ SiteRead parseSite(std::string bytes) {
                                        Gbk::fromUtf8(" 个面板")};
         return read;
     }
-    read.site.name = document.value(keys::siteSection(), keys::name());
+    read.site.name = valueOf(document, keys::siteSection(), keys::name());
     read.site.foreignKeys = foreignKeys(document, keys::siteSection(), {keys::name()});
     read.site.panels.resize(panelSections.size());
     for (std::size_t i = 0; i < panelSections.size(); ++i) {

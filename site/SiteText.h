@@ -19,8 +19,9 @@
 // A setting that is missing or empty is not planned. Panels are the sections
 // 面板<n> (n from 1, no leading zero), taken in the order of n and written
 // back as 面板1, 面板2, ... Keys and sections the tool does not know are kept,
-// in order; comment lines are not. The file is written whole: the site value
-// carries everything it keeps.
+// in order; comment lines, lines that are no key and sections without a key
+// are not. The file is written whole: the site value carries everything it
+// keeps.
 
 #include <optional>
 #include <string>

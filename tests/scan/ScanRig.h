@@ -40,6 +40,7 @@ public:
     scan::BusScanCommand& scan() { return scan_; }
     CommandRunner& runner() { return runner_; }
     BurstMonitor& monitor() { return monitor_; }
+    SerialPortObject& port() { return port_; }
     int baudRate() const { return port_.settings().rate; }
     // The frames on the bus as spaced hex.
     QStringList frames() const;
