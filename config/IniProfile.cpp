@@ -193,9 +193,8 @@ std::size_t IniDocument::findSection(const std::string& foldedSection) const {
     for (auto it = from; it != to; ++it) {
         if (foldName(shapeOf(textOf(pieces_[it->second])).name) == foldedSection) return it->second;
     }
-    for (const auto& [name, header] : addedHeaders_) {
-        if (name == foldedSection) return header;
-    }
+    const auto added = addedHeaders_.find(foldedSection);
+    if (added != addedHeaders_.end()) return added->second;
     return kNotFound;
 }
 
@@ -225,15 +224,14 @@ bool IniDocument::findKey(std::size_t header, const std::string& foldedKey, Piec
         }
     }
     // Entries added to the section follow every entry of its own.
-    const auto added = addedAfter_.find(s.insertAfter);
-    if (added == addedAfter_.end()) return false;
-    for (const std::size_t index : added->second) {
-        if (foldName(shapeOf(textOf(added_[index])).name) == foldedKey) {
-            found = PieceRef{true, index};
-            return true;
-        }
-    }
-    return false;
+    const auto added = addedKeys_.find(addedKey(s.insertAfter, foldedKey));
+    if (added == addedKeys_.end()) return false;
+    found = PieceRef{true, added->second};
+    return true;
+}
+
+std::string IniDocument::addedKey(std::size_t after, const std::string& foldedKey) {
+    return std::to_string(after) + '\n' + foldedKey;
 }
 
 std::string IniDocument::value(std::string_view section, std::string_view key) const {
@@ -270,9 +268,10 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
         if (!pieces_.empty()) closeLastLineAt(pieces_.size() - 1);
         const std::size_t at = pieces_.size();
         pieces_.push_back(storeLine("[" + std::string(sectionName) + "]", Kind::Header));
-        addedHeaders_.emplace_back(foldName(sectionName), at);
+        addedHeaders_.emplace(foldName(sectionName), at);
         added_.push_back(storeLine(std::string(keyName) + "=" + storedValue, Kind::Entry));
         addedAfter_[at].push_back(added_.size() - 1);
+        addedKeys_.emplace(addedKey(at, foldName(keyName)), added_.size() - 1);
         return;
     }
 
@@ -289,6 +288,7 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     closeLastLineAt(at);
     added_.push_back(storeLine(std::string(keyName) + "=" + storedValue, Kind::Entry));
     addedAfter_[at].push_back(added_.size() - 1);
+    addedKeys_.emplace(addedKey(at, foldName(keyName)), added_.size() - 1);
 }
 
 std::string IniDocument::bytes() const {

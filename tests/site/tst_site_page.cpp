@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "BoxAnswers.h"
+#include "ConfigFile.h"
 #include "BusWindow.h"
 #include "ConfigWindowSupport.h"
 #include "ModalSteps.h"
@@ -96,6 +97,7 @@ private slots:
     void aSiteFromTheLearningPage();
     void anEditedPanelGoesBackIntoTheSite();
     void anExportedPanelIsWhatSaveAsWrites();
+    void importedFilesBecomePanelsAndReportsAreWritten();
     void aPlanThatCannotBeBuiltIsShownAndNotChecked();
     void aHostileFileIsNotOpened();
     void theCheckKeepsEachResultInTheRecord();
@@ -194,6 +196,44 @@ void SitePageTest::anExportedPanelIsWhatSaveAsWrites() {
         QVERIFY(cfgtest::readBytes(exported).find("=7\r\n") != std::string::npos);
         d.tabs()->setCurrentIndex(SitePage::kPageIndex);
     }
+}
+
+void SitePageTest::importedFilesBecomePanelsAndReportsAreWritten() {
+    TestDataFolder folder;
+    TestWindow w(TestWindow::Start::Shown);
+    SitePageDriver d(w);
+    d.button("按钮017")->click();
+    panel::PanelConfig first;
+    first.rows[0] = {1, 2, "FD01"};
+    first.rows[1] = {7, 3, "FD02"};
+    panel::PanelConfig second;
+    second.rows[47] = {4, 4, "AB"};
+    QVERIFY(writeConfig(folder.path() + QStringLiteral("/一楼门口.mbvek"), first));
+    QVERIFY(writeConfig(folder.path() + QStringLiteral("/二楼.mbvek"), second));
+    ModalSteps steps;
+    steps.then<QFileDialog>([&folder](QFileDialog* dialog) {
+        dialog->setDirectory(folder.path());
+        cfgtest::typeNameAndConfirm(dialog, QStringLiteral("\"一楼门口.mbvek\" \"二楼.mbvek\""));
+    });
+    QVERIFY(steps.run([&d] { QTest::mouseClick(d.button("按钮020"), Qt::LeftButton); }));
+    QCOMPARE(d.rows(), (QStringList{QStringLiteral("一楼门口||||2|||"),
+                                    QStringLiteral("二楼||||1|||")}));
+    // Indexes as the learning page's lists take them: 7 is 按键4.
+    QCOMPARE(w->openSite()->panels.at(0).config.rows[1].keyIndex, 4);
+
+    // Removed after its question.
+    d.pick(0);
+    BoxAnswers answers({Answer::Ok});
+    QVERIFY(answers.click(d.button("按钮024")));
+    QCOMPARE(answers.seen().at(0).text, QStringLiteral("从现场删除面板 [面板1]「一楼门口」？"));
+    QCOMPARE(d.rows(), QStringList{QStringLiteral("二楼||||1|||")});
+
+    QVERIFY(d.clickWithFile("按钮021", folder.path() + QStringLiteral("/报告.csv")));
+    QVERIFY(d.clickWithFile("按钮021", folder.path() + QStringLiteral("/报告")));
+    QVERIFY(QByteArray::fromStdString(cfgtest::readBytes(folder.path() + "/报告.csv"))
+                .startsWith("\xEF\xBB\xBF名称,总线,"));
+    QVERIFY(QByteArray::fromStdString(cfgtest::readBytes(folder.path() + "/报告.html"))
+                .startsWith("<!DOCTYPE html>"));
 }
 
 void SitePageTest::aPlanThatCannotBeBuiltIsShownAndNotChecked() {
