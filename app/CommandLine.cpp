@@ -238,9 +238,9 @@ void readSite(const QCommandLineParser& parser, Request& request) {
         if (!readText(parser, "report", "a file name", o.reportPath, error)) return;
         const QString lower = o.reportPath.toLower();
         if (lower.endsWith(QStringLiteral(".csv"))) {
-            o.reportKind = SiteCommandLine::ReportKind::Csv;
+            o.reportKind = site::ReportKind::Csv;
         } else if (lower.endsWith(QStringLiteral(".html")) || lower.endsWith(QStringLiteral(".htm"))) {
-            o.reportKind = SiteCommandLine::ReportKind::Html;
+            o.reportKind = site::ReportKind::Html;
         } else {
             error = QStringLiteral("--report takes a file name ending in .html or .csv, not \"%1\"")
                         .arg(o.reportPath);

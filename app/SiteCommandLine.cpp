@@ -1,8 +1,6 @@
 #include "SiteCommandLine.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -14,7 +12,6 @@
 #include "PlanRules.h"
 #include "ProgramVersion.h"
 #include "ReplyWindow.h"
-#include "Reports.h"
 #include "SiteCheckCommand.h"
 #include "SiteFile.h"
 
@@ -24,8 +21,6 @@ namespace {
 
 // So many refusals are listed; the rest are counted.
 constexpr std::size_t kListedRefusals = 20;
-
-QString now(const char* format) { return QDateTime::currentDateTime().toString(format); }
 
 // The site of the file, or none with the reason on standard error.
 std::optional<site::Site> usableSite(const QString& path) {
@@ -96,7 +91,7 @@ int check(const Options& options) {
     }
     const site::CheckOutcome& compared = *check.outcome();
     printOut(Gbk::toQString(site::checkCsv(*plan, *bus, compared)).toUtf8());
-    site::recordCheck(*plan, compared, Gbk::fromQString(now("yyyy-MM-dd HH:mm:ss")));
+    site::recordCheck(*plan, compared, site::recordTimeNow());
     if (!site::writeSiteFile(options.sitePath, *plan)) {
         printErr(QStringLiteral("panel-config: the record could not be saved into %1: %2\n")
                      .arg(options.sitePath, faultText(configFault(options.sitePath))));
@@ -107,15 +102,11 @@ int check(const Options& options) {
 int report(const Options& options) {
     const std::optional<site::Site> plan = usableSite(options.sitePath);
     if (!plan) return kBadSiteFile;
-    const QByteArray bytes =
-        options.reportKind == ReportKind::Csv
-            ? site::reportCsv(*plan)
-            : site::reportHtml(*plan, now("yyyy-MM-dd HH:mm"),
-                               QString::fromLatin1(kProgramVersion));
-    QSaveFile file(options.reportPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString failure = site::writeReportFile(options.reportPath, *plan, options.reportKind,
+                                                  QString::fromLatin1(kProgramVersion));
+    if (!failure.isEmpty()) {
         printErr(QStringLiteral("panel-config: cannot write the report %1: %2\n")
-                     .arg(options.reportPath, file.errorString()));
+                     .arg(options.reportPath, failure));
         return kReportNotWritten;
     }
     return kAsPlanned;

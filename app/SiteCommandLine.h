@@ -21,6 +21,8 @@
 
 #include <optional>
 
+#include "Reports.h"
+
 namespace SiteCommandLine {
 
 inline constexpr int kAsPlanned = 0;
@@ -29,8 +31,6 @@ inline constexpr int kPortNotOpened = 2;
 inline constexpr int kDiffers = 3;
 inline constexpr int kBadSiteFile = 65;       // EX_DATAERR
 inline constexpr int kReportNotWritten = 73;  // EX_CANTCREAT
-
-enum class ReportKind { Html, Csv };
 
 struct Options {
     QString sitePath;
@@ -43,7 +43,7 @@ struct Options {
     std::optional<QString> bus;
     // --report
     QString reportPath;
-    ReportKind reportKind = ReportKind::Html;
+    site::ReportKind reportKind = site::ReportKind::Html;
 };
 
 // Each creates its own QCoreApplication, so it is called before any other

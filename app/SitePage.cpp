@@ -1,16 +1,12 @@
 #include "SitePage.h"
 
 #include <QComboBox>
-#include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -20,39 +16,18 @@
 #include "ConfigFile.h"
 #include "GbkCodec.h"
 #include "ProgramVersion.h"
-#include "Reports.h"
 #include "SerialPortObject.h"
 #include "SiteCheckCommand.h"
+#include "SiteDialogs.h"
 #include "SiteFile.h"
+#include "SitePageLines.h"
 #include "SiteTableModel.h"
 
 namespace {
 
-// So many refusals are shown on the page; all of them in its tool tip.
-constexpr std::size_t kShownRefusals = 2;
-constexpr std::size_t kToolTipRefusals = 50;
 constexpr int kLearningPage = 0;
 
-const QString kSiteFilter = QStringLiteral("现场文件(*.mbsite)");
-const QString kConfigFilter = QStringLiteral("配置文件(*.mbvek)");
-const QString kHtmlFilter = QStringLiteral("网页(*.html)");
-const QString kCsvFilter = QStringLiteral("CSV 文件(*.csv)");
-
 QString qt(const std::string& gbk) { return Gbk::toQString(gbk); }
-
-QString now() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// "csv" of "CSV 文件(*.csv)".
-QString suffixOf(const QString& filter) {
-    const qsizetype star = filter.indexOf(QStringLiteral("*."));
-    return star < 0 ? QString() : filter.mid(star + 2).chopped(1);
-}
-
-QString panelLabel(std::size_t index, const site::PlannedPanel& panel) {
-    return QStringLiteral("[%1]「%2」").arg(qt(site::panelSection(index)), qt(panel.name));
-}
 
 }  // namespace
 
@@ -63,7 +38,7 @@ SitePage::SitePage(const SitePageControls& controls, QTabWidget* tabs, WindowPan
       c_(controls),
       tabs_(tabs),
       window_(std::move(window)),
-      dialogParent_(dialogParent),
+      dialogs_(std::make_unique<SiteDialogs>(dialogParent)),
       runner_(runner),
       port_(port),
       check_(new sitecheck::SiteCheckCommand(monitor, port, this)),
@@ -94,9 +69,8 @@ void SitePage::newSite() {
 
 void SitePage::openSite() {
     if (!mayDiscard()) return;
-    const QStringList chosen =
-        filesToOpen(QStringLiteral("现场文件对话框"), QStringLiteral("打开现场"), kSiteFilter, false);
-    if (!chosen.isEmpty()) openPath(chosen.first());
+    const QString chosen = dialogs_->siteToOpen();
+    if (!chosen.isEmpty()) openPath(chosen);
 }
 
 bool SitePage::openPath(const QString& path) {
@@ -120,8 +94,7 @@ bool SitePage::saveSite() {
     commitEdited();
     QString path = path_;
     if (path.isEmpty()) {
-        path = fileToSave(QStringLiteral("现场文件对话框"), QStringLiteral("保存现场"),
-                          {kSiteFilter}, QStringLiteral("mbsite"), qt(site_.name));
+        path = dialogs_->siteToSave(qt(site_.name));
         if (path.isEmpty()) return false;
     }
     return savePath(path);
@@ -140,8 +113,7 @@ bool SitePage::savePath(const QString& path) {
 void SitePage::importFiles() {
     if (!open_) return;
     commitEdited();
-    const QStringList chosen =
-        filesToOpen(QStringLiteral("导入对话框"), QStringLiteral("导入配置"), kConfigFilter, true);
+    const QStringList chosen = dialogs_->configsToImport();
     QStringList unreadable;
     for (const QString& path : chosen) {
         if (!canHoldConfig(path)) {
@@ -167,19 +139,14 @@ void SitePage::exportReport() {
                  .arg(qt(site::describe(refusals_.front(), site_))));
         return;
     }
-    const QString path =
-        fileToSave(QStringLiteral("导出报告对话框"), QStringLiteral("导出报告"),
-                   {kHtmlFilter, kCsvFilter}, QStringLiteral("html"), qt(site_.name));
+    const QString path = dialogs_->reportToSave(qt(site_.name));
     if (path.isEmpty()) return;
-    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    const QByteArray bytes =
-        csv ? site::reportCsv(site_)
-            : site::reportHtml(site_, QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm"),
-                               QString::fromLatin1(kProgramVersion));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        warn(QStringLiteral("%1\n无法写入：%2").arg(path, file.errorString()));
-    }
+    const site::ReportKind kind = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+                                      ? site::ReportKind::Csv
+                                      : site::ReportKind::Html;
+    const QString failure =
+        site::writeReportFile(path, site_, kind, QString::fromLatin1(kProgramVersion));
+    if (!failure.isEmpty()) warn(QStringLiteral("%1\n无法写入：%2").arg(path, failure));
 }
 
 void SitePage::addPanel() {
@@ -208,10 +175,9 @@ void SitePage::removePanel() {
     if (!row) return;
     commitEdited();
     const auto index = static_cast<std::size_t>(*row);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("信息："),
-                    QStringLiteral("从现场删除面板 %1？").arg(panelLabel(index, site_.panels[index])),
-                    QMessageBox::Ok | QMessageBox::Cancel, dialogParent_);
-    if (box.exec() != QMessageBox::Ok) return;
+    if (!dialogs_->confirm(
+            QStringLiteral("从现场删除面板 %1？").arg(SitePageLines::panelLabel(index, site_.panels[index]))))
+        return;
     site_.panels.erase(site_.panels.begin() + *row);
     if (edited_ == *row) {
         edited_.reset();
@@ -229,8 +195,7 @@ void SitePage::exportPanel() {
     // 另存文件 writes the window's port texts beside the table: so does the export.
     panel::PanelConfig exported = planned.config;
     exported.port = window_.collect().port;
-    const QString path = fileToSave(QStringLiteral("导出面板对话框"), QStringLiteral("导出面板"),
-                                    {kConfigFilter}, QStringLiteral("mbvek"), qt(planned.name));
+    const QString path = dialogs_->configToExport(qt(planned.name));
     if (path.isEmpty()) return;
     if (!writeConfig(path, exported)) {
         warn(QStringLiteral("无法保存配置文件：%1（%2）").arg(path, faultText(configFault(path))));
@@ -258,7 +223,7 @@ void SitePage::checkStarted(int total) {
 void SitePage::checkProgress(int done, int) { c_.progress->setValue(done); }
 
 void SitePage::checkCompared(const site::CheckOutcome& outcome) {
-    site::recordCheck(site_, outcome, Gbk::fromQString(now()));
+    site::recordCheck(site_, outcome, site::recordTimeNow());
     model_->refresh();
     setModified();
     QString text = QStringLiteral("核对完成：%1").arg(qt(site::summaryText(outcome)));
@@ -358,81 +323,36 @@ void SitePage::siteEdited() {
     emit siteChanged();
 }
 
-void SitePage::refreshBusList() {
-    const QVariant before = c_.bus->currentData();
-    const bool hadChoice = c_.bus->currentIndex() >= 0;
-    QStringList buses;
-    for (const site::PlannedPanel& p : site_.panels) {
-        if (!buses.contains(qt(p.bus))) buses << qt(p.bus);
-    }
-    c_.bus->blockSignals(true);
-    c_.bus->clear();
-    for (const QString& bus : buses) {
-        c_.bus->addItem(bus.isEmpty() ? QStringLiteral("（未填总线）") : bus, bus);
-    }
-    if (!buses.isEmpty()) c_.bus->addItem(QStringLiteral("全部总线"), QVariant());
-    const int again = hadChoice ? c_.bus->findData(before) : -1;
-    c_.bus->setCurrentIndex(again >= 0 ? again : (buses.isEmpty() ? -1 : 0));
-    c_.bus->blockSignals(false);
-}
+void SitePage::refreshBusList() { SitePageLines::showBuses(*c_.bus, site_); }
 
 void SitePage::showRefusals() {
     refusals_ = open_ ? site::planRefusals(site_) : std::vector<site::Refusal>{};
-    if (refusals_.empty()) {
-        c_.refusals->clear();
-        c_.refusals->setToolTip(QString());
-        updateControls();
-        return;
-    }
-    QStringList lines{
-        QStringLiteral("计划无法实施（共 %1 处），不能核对总线或导出报告：").arg(refusals_.size())};
-    QStringList all;
-    for (std::size_t i = 0; i < refusals_.size() && i < kToolTipRefusals; ++i) {
-        const QString line = qt(site::describe(refusals_[i], site_));
-        if (i < kShownRefusals) lines << line;
-        all << line;
-    }
-    c_.refusals->setText(lines.join(QLatin1Char('\n')));
-    c_.refusals->setToolTip(all.join(QLatin1Char('\n')));
+    const SitePageLines::Refusals shown = SitePageLines::refusals(refusals_, site_);
+    c_.refusals->setText(shown.text);
+    c_.refusals->setToolTip(shown.toolTip);
     updateControls();
 }
 
 void SitePage::showEditingLine() {
-    if (!edited_ || *edited_ >= static_cast<int>(site_.panels.size())) {
-        c_.editing->setText(open_ ? QStringLiteral("没有在编辑的面板：选中一行，点“编辑面板”，"
-                                                   "按键学习区和配置栏即显示该面板")
-                                  : QString());
-        return;
-    }
-    const auto index = static_cast<std::size_t>(*edited_);
-    c_.editing->setText(QStringLiteral("正在编辑面板 %1：按键学习区的表和配置栏的设置属于此面板，"
-                                       "回到本页、保存现场或核对时写回现场")
-                            .arg(panelLabel(index, site_.panels[index])));
+    c_.editing->setText(SitePageLines::editing(currentSite(), edited_));
 }
 
 void SitePage::showFileLine() {
-    if (!open_) {
-        c_.file->clear();
-        return;
-    }
-    const QString file = path_.isEmpty() ? QStringLiteral("文件：尚未保存")
-                                         : QStringLiteral("文件：%1").arg(path_);
-    c_.file->setText(modified_ ? file + QStringLiteral("（有未保存的修改）") : file);
+    c_.file->setText(SitePageLines::file(currentSite(), path_, modified_));
 }
 
 bool SitePage::mayDiscard() {
     if (!open_ || !modified_) return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("信息："),
-                    QStringLiteral("现场「%1」有未保存的修改，保存吗？").arg(qt(site_.name)),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, dialogParent_);
-    switch (box.exec()) {
-        case QMessageBox::Save:
+    switch (dialogs_->askAboutChanges(
+        QStringLiteral("现场「%1」有未保存的修改，保存吗？").arg(qt(site_.name)))) {
+        case SiteDialogs::Changes::Save:
             return saveSite();
-        case QMessageBox::Discard:
+        case SiteDialogs::Changes::Discard:
             return true;
-        default:
-            return false;
+        case SiteDialogs::Changes::Keep:
+            break;
     }
+    return false;
 }
 
 bool SitePage::mayClose() {
@@ -484,49 +404,4 @@ void SitePage::updateControls() {
     model_->setEditable(free);
 }
 
-QString SitePage::fileToSave(const QString& name, const QString& title, const QStringList& filters,
-                             const QString& suffix, const QString& proposed) {
-    auto* dialog = dialogParent_->findChild<QFileDialog*>(name);
-    if (!dialog) {
-        dialog = new QFileDialog(dialogParent_);
-        dialog->setObjectName(name);
-        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-        // A name typed without an extension takes the one of the filter picked.
-        connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
-            if (dialog->acceptMode() == QFileDialog::AcceptSave)
-                dialog->setDefaultSuffix(suffixOf(filter));
-        });
-    }
-    dialog->setWindowTitle(title);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters(filters);
-    dialog->setDefaultSuffix(suffix);
-    if (!proposed.isEmpty()) dialog->selectFile(proposed + QLatin1Char('.') + suffix);
-    dialog->selectNameFilter(filters.value(0));
-    if (dialog->exec() != QDialog::Accepted) return {};
-    return dialog->selectedFiles().value(0);
-}
-
-QStringList SitePage::filesToOpen(const QString& name, const QString& title, const QString& filter,
-                                  bool several) {
-    auto* dialog = dialogParent_->findChild<QFileDialog*>(name);
-    if (!dialog) {
-        dialog = new QFileDialog(dialogParent_);
-        dialog->setObjectName(name);
-        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    }
-    dialog->setWindowTitle(title);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setNameFilter(filter);
-    dialog->setDefaultSuffix(QString());
-    if (dialog->exec() != QDialog::Accepted) return {};
-    return dialog->selectedFiles();
-}
-
-void SitePage::warn(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("信息："), text, QMessageBox::Ok,
-                    dialogParent_);
-    box.exec();
-}
+void SitePage::warn(const QString& text) { dialogs_->warn(text); }

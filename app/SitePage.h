@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,9 +36,9 @@
 
 class BurstMonitor;
 class CommandRunner;
-class QFileDialog;
 class QModelIndex;
 class SerialPortObject;
+class SiteDialogs;
 class SiteTableModel;
 
 namespace sitecheck {
@@ -130,16 +131,12 @@ private:
     site::BusChoice chosenBus() const;
     std::string busForNewPanels() const;
     int panelsOnChosenBus() const;
-    QString fileToSave(const QString& name, const QString& title, const QStringList& filters,
-                       const QString& suffix, const QString& proposed);
-    QStringList filesToOpen(const QString& name, const QString& title, const QString& filter,
-                            bool several);
     void warn(const QString& text);
 
     SitePageControls c_;
     QTabWidget* tabs_;
     WindowPanel window_;
-    QWidget* dialogParent_;
+    std::unique_ptr<SiteDialogs> dialogs_;
     CommandRunner& runner_;
     SerialPortObject& port_;
     sitecheck::SiteCheckCommand* check_;

@@ -1,5 +1,7 @@
 #include "Record.h"
 
+#include <QDateTime>
+
 #include "GbkCodec.h"
 
 namespace site {
@@ -21,6 +23,12 @@ const std::vector<RecordKey>& recordKeys() {
         return made;
     }();
     return keys;
+}
+
+std::string recordTimeNow() {
+    return QDateTime::currentDateTime()
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toStdString();
 }
 
 }  // namespace site

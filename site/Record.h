@@ -46,4 +46,7 @@ struct Record {
     bool operator!=(const Record& other) const { return !(*this == other); }
 };
 
+// Now, as a record writes a time: "2026-12-13 10:42:05" (local time).
+std::string recordTimeNow();
+
 }  // namespace site

@@ -177,4 +177,8 @@ QByteArray reportHtml(const Site& site, const QString& date, const QString& vers
     return html.toUtf8();
 }
 
+QByteArray report(const Site& site, ReportKind kind, const QString& date, const QString& version) {
+    return kind == ReportKind::Csv ? reportCsv(site) : reportHtml(site, date, version);
+}
+
 }  // namespace site

@@ -14,10 +14,15 @@
 
 namespace site {
 
+enum class ReportKind { Html, Csv };
+
 QByteArray reportCsv(const Site& site);
 
 // date and version as the page shows them ("2026-12-13 10:42", "3.0.0").
 QByteArray reportHtml(const Site& site, const QString& date, const QString& version);
+
+// The report of the kind: HTML with the date and version, or CSV.
+QByteArray report(const Site& site, ReportKind kind, const QString& date, const QString& version);
 
 // The text with &, <, >, " and ' written as HTML character references.
 QString htmlEscaped(const QString& text);

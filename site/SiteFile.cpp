@@ -1,6 +1,8 @@
 #include "SiteFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "AtomicFile.h"
 #include "GbkCodec.h"
@@ -25,6 +27,17 @@ SiteRead readSiteFile(const QString& path) {
 
 bool writeSiteFile(const QString& path, const Site& site) {
     return replaceFile(path, [&site](std::string) { return siteBytes(site); });
+}
+
+QString writeReportFile(const QString& path, const Site& site, ReportKind kind,
+                        const QString& version) {
+    const QString date =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QByteArray bytes = report(site, kind, date, version);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
 }
 
 }  // namespace site

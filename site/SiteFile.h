@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "Reports.h"
 #include "SiteText.h"
 
 namespace site {
@@ -16,5 +17,10 @@ SiteRead readSiteFile(const QString& path);
 // False, with the file as it was, when it cannot be replaced (configFault()
 // says why).
 bool writeSiteFile(const QString& path, const Site& site);
+
+// Writes the site's report into the file in one step, dated now; the reason
+// when it cannot be written, empty when it was.
+QString writeReportFile(const QString& path, const Site& site, ReportKind kind,
+                        const QString& version);
 
 }  // namespace site
