@@ -108,21 +108,18 @@ void BusScanCommand::addAddressSteps(int address, std::chrono::milliseconds repl
 
 // The results of the scan before stay until the user has confirmed this one.
 void BusScanCommand::begin(int total) {
-    results_.clear();
     againResults_.clear();
-    into_ = &results_;
-    bursts_.clear();
-    openBurst_.clear();
-    scanning_ = true;
     stopRequested_ = false;
-    total_ = total;
+    listen(total, results_);
     emit started(total);
 }
 
 // The stop request of the scan before still holds.
-void BusScanCommand::beginAgain(int total) {
-    againResults_.clear();
-    into_ = &againResults_;
+void BusScanCommand::beginAgain(int total) { listen(total, againResults_); }
+
+void BusScanCommand::listen(int total, std::vector<protocol::BusScan::AddressResult>& into) {
+    into.clear();
+    into_ = &into;
     bursts_.clear();
     openBurst_.clear();
     scanning_ = true;

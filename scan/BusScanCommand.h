@@ -81,6 +81,8 @@ signals:
 private:
     void begin(int total);
     void beginAgain(int total);
+    // Bursts are kept from now on, and verdicts go into `into`, emptied first.
+    void listen(int total, std::vector<protocol::BusScan::AddressResult>& into);
     void beginAddress(int address, command::Flow& flow);
     void finishAddress(int address, command::Flow& flow);
     void burstClosed(const QByteArray& bytes);

@@ -12,7 +12,6 @@
 //
 // bench_site
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -23,7 +22,6 @@
 #include "BenchSupport.h"
 #include "BusCheck.h"
 #include "GbkCodec.h"
-#include "PreciseDelay.h"
 #include "ReplyWindow.h"
 #include "ScanRig.h"
 #include "SiteCheckCommand.h"
@@ -48,7 +46,6 @@ constexpr int kOtherMode = 0x21;
 constexpr int kUnplanned = 0x50;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // 60 panels at 01..3C, full tables.
 site::Site sixtyPanels() {
@@ -76,27 +73,6 @@ CheckResult expectedResult(int address) {
     if (address == kSilent) return CheckResult::NoAnswer;
     if (address == kOtherMode) return CheckResult::ModeDiffers;
     return CheckResult::Ok;
-}
-
-// How late 100 precise waits of 18 ms end, in ms.
-std::vector<double> waitLateness() {
-    std::vector<double> late;
-    PreciseDelay delay;
-    QEventLoop loop;
-    Clock::time_point started;
-    QObject::connect(&delay, &PreciseDelay::elapsed, [&] {
-        late.push_back(ms(Clock::now() - started) - 18.0);
-        if (late.size() == 100) {
-            loop.quit();
-            return;
-        }
-        started = Clock::now();
-        delay.start(std::chrono::milliseconds(18));
-    });
-    started = Clock::now();
-    delay.start(std::chrono::milliseconds(18));
-    loop.exec();
-    return late;
 }
 
 void benchCheck(const site::Site& plan) {
@@ -188,7 +164,7 @@ void benchOpenAndSave(const site::Site& plan) {
 
 int main(int argc, char** argv) {
     bench::BenchApplication application(argc, argv);
-    const auto late = waitLateness();
+    const auto late = bench::waitLateness(std::chrono::milliseconds(18));
     std::printf("an 18 ms wait ends late by: median %.2f ms, p90 %.2f ms, max %.2f ms\n",
                 bench::percentile(late, 0.5), bench::percentile(late, 0.9),
                 bench::percentile(late, 1.0));

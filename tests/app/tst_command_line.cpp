@@ -159,7 +159,7 @@ void CommandLineTest::siteValues() {
     QTEST(o.replyWindowMs.value_or(0), "replyWindowMs");
     QCOMPARE(o.bus.value_or(QStringLiteral("-")), bus);
     QTEST(o.reportPath, "report");
-    QCOMPARE(o.reportKind == SiteCommandLine::ReportKind::Csv, csv);
+    QCOMPARE(o.reportKind == site::ReportKind::Csv, csv);
 }
 
 void CommandLineTest::siteRefusals_data() {

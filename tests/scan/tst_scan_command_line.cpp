@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "PanelBus.h"
+#include "ProgramRun.h"
 #include "ScanRig.h"
 #include "TestMain.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 constexpr int kRunDeadlineMs = 30000;
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
 }  // namespace
 
@@ -57,25 +54,8 @@ void ScanCommandLineTest::init() {
 }
 
 Run ScanCommandLineTest::run(const QStringList& args, const std::function<void()>& whileRunning) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No display of any kind: the scan must not need one.
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
-    process.start(program_, args);
-    if (whileRunning) whileRunning();
-    Run result;
-    if (!process.waitForFinished(kRunDeadlineMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgram(program_, args, whileRunning, kRunDeadlineMs);
 }
 
 void ScanCommandLineTest::scansAndPrintsTheCsv() {
@@ -106,14 +86,8 @@ void ScanCommandLineTest::aLongerReplyWindowWaitsForALatePanel() {
                                "01,自定义A码,正常\r\n"
                                "03,自定义AB码,正常\r\n"));
     // After each read frame the scan listens 200 ms past the frame's own 18 ms.
-    const auto frames = bus.receivedFrames();
-    int reads = 0;
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-        if (frames[i].bytes.size() != 9 || frames[i].bytes[5] != 0xDD) continue;
-        ++reads;
-        QVERIFY(frames[i + 1].firstByte - frames[i].firstByte >= std::chrono::milliseconds(218));
-    }
-    QCOMPARE(reads, 3);  // the last read frame ends the scan: nothing follows it
+    // The last read frame ends the scan: nothing follows it.
+    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(218)), 3);
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {

@@ -167,14 +167,8 @@ void ScanPageTest::aTypedReplyWindowIsWaitedAtEachAddress() {
     QVERIFY(page.scan("01", "03"));
     QCOMPARE(page.rows(), (QStringList{"01|自定义A码|正常", "02|固定AB码|正常"}));
     // Each read frame is followed by its own 18 ms and the 150 ms typed.
-    const auto frames = w.bus().receivedFrames();
-    int reads = 0;
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-        if (frames[i].bytes.size() != 9 || frames[i].bytes[5] != 0xDD) continue;
-        ++reads;
-        QVERIFY(frames[i + 1].firstByte - frames[i].firstByte >= std::chrono::milliseconds(168));
-    }
-    QCOMPARE(reads, 2);  // the last read frame ends the scan: nothing follows it
+    // The last read frame ends the scan: nothing follows it.
+    QCOMPARE(readFramesWaitedAfter(w.bus().receivedFrames(), std::chrono::milliseconds(168)), 2);
 }
 
 void ScanPageTest::scanOfTheExampleBus() {

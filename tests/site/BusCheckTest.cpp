@@ -93,11 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         CheckCase{"outside the range", planned("甲", "1", 0x20, 3), {}, std::nullopt,
                   std::nullopt}),
-    [](const testing::TestParamInfo<CheckCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    caseName<testing::TestParamInfo<CheckCase>>);
 
 site::Site busSite() {
     site::Site s;
@@ -199,11 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0x0A, 0x0B}},
         AgainCase{"mode differs is an answer",
                   {found(0x01, 5), found(0x02, 3), found(0x04, 0), found(0x08, 1)}, {}}),
-    [](const testing::TestParamInfo<AgainCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    caseName<testing::TestParamInfo<AgainCase>>);
 
 TEST(BusCheck, SecondAnswersTakeThePlaceOfTheFirst) {
     const site::ScanAnswers merged = site::withSecondAnswers(

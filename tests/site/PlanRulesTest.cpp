@@ -82,10 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "[面板1]「甲」 数据10：请检查数据长度 " + std::string(59, 'A'),
                   "[面板1]「甲」 按键框12：第12行未选择按键或动作，请检查 01",
                   "[面板1]「甲」 按键状态框13：第13行未选择按键或动作，请检查 02"}}),
-    [](const testing::TestParamInfo<PlanCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    caseName<testing::TestParamInfo<PlanCase>>);
 
 }  // namespace

@@ -117,11 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     settings(none, 0, 2, 115200, none, none)},
         SettingCase{"Modbus", "按键模式=Modbus模式\r\n双击常数=00\r\n",
                     settings(none, 4, none, none, none, 0)}),
-    [](const testing::TestParamInfo<SettingCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    caseName<testing::TestParamInfo<SettingCase>>);
 
 // A file that cannot be used, and the message that says where and why.
 struct HostileCase {
@@ -168,11 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[面板2] 地址=zz：应为两位十六进制数，01 到 FE"},
         HostileCase{"long value cut", "[面板1]\r\n地址=" + std::string(200, '9') + "\r\n",
                     "[面板1] 地址=99999999999999999999999999999999…：应为两位十六进制数，01 到 FE"}),
-    [](const testing::TestParamInfo<HostileCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    caseName<testing::TestParamInfo<HostileCase>>);
 
 TEST(SiteText, TooManyPanelsAreRefused) {
     std::string text = "[现场]\r\n";

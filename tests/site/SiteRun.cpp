@@ -13,14 +13,6 @@ constexpr int kRunDeadlineMs = 60000;
 constexpr int kSimStartMs = 10000;
 constexpr int kPollMs = 20;
 
-QProcessEnvironment withoutDisplay() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
-}
-
 }  // namespace
 
 SiteRunFolder::SiteRunFolder() {
@@ -46,7 +38,7 @@ QByteArray SiteRunFolder::bytesOf(const QString& name) const {
 
 bool SiteRunFolder::startSim(const QStringList& args) {
     sim_ = std::make_unique<QProcess>();
-    sim_->setProcessEnvironment(withoutDisplay());
+    sim_->setProcessEnvironment(environmentWithoutDisplay());
     // Into a file: a pipe nobody reads would stop the bus once full.
     sim_->setProcessChannelMode(QProcess::MergedChannels);
     sim_->setStandardOutputFile(path(QStringLiteral("panel-sim.log")));
@@ -79,18 +71,5 @@ bool SiteRunFolder::waitForSimFrames(int count) const {
 
 ProgramRun SiteRunFolder::run(const QStringList& args,
                               const std::function<void()>& whileRunning) const {
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(program_, args);
-    if (whileRunning) whileRunning();
-    ProgramRun result;
-    if (!process.waitForFinished(kRunDeadlineMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgram(program_, args, whileRunning, kRunDeadlineMs);
 }

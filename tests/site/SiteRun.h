@@ -12,11 +12,8 @@
 #include <functional>
 #include <memory>
 
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+#include "ProgramRun.h"
+
 
 class SiteRunFolder {
 public:

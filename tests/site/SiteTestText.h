@@ -2,6 +2,7 @@
 // Site files written out as UTF-8 text in the tests and turned into the GBK
 // bytes a file holds, and the 144 learning keys of a panel as lines.
 
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -25,4 +26,12 @@ inline std::string learningLines(const std::map<int, std::string>& data = {}) {
     for (int r = 1; r <= 48; ++r) lines += "按键框" + two(r) + "=" + (data.count(r) ? "1" : "0") + "\r\n";
     for (int r = 1; r <= 48; ++r) lines += "按键状态框" + two(r) + "=" + (data.count(r) ? "2" : "0") + "\r\n";
     return lines;
+}
+
+// A table row's name as GoogleTest takes it: letters and digits, the rest '_'.
+template <class Param>
+std::string caseName(const Param& info) {
+    std::string name = info.param.name;
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
