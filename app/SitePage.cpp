@@ -260,8 +260,17 @@ void SitePage::tableDoubleClicked(const QModelIndex& index) {
 }
 
 void SitePage::panelEditedInTable(int row) {
-    // The panel's address on the learning page follows the table.
-    if (edited_ == row) window_.show(site_.panels[static_cast<std::size_t>(row)].config);
+    if (edited_ == row) {
+        // What the window holds stays the panel's, but for the address just typed.
+        site::PlannedPanel& planned = site_.panels[static_cast<std::size_t>(row)];
+        const panel::PanelConfig shown = window_.collect();
+        const std::optional<int> typed = planned.config.settings.address;
+        planned.config.rows = shown.rows;
+        planned.config.settings = shown.settings;
+        planned.config.settings.address = typed;
+        window_.show(planned.config);
+        model_->refreshPanel(row);
+    }
     setModified();
     showEditingLine();
     refreshBusList();

@@ -123,6 +123,12 @@ void SitePageTest::aSiteFromTheLearningPage() {
     QVERIFY(d.edit(0, 1, QStringLiteral("1号总线")));
     QVERIFY(!d.edit(0, 2, QStringLiteral("5G")));
     QCOMPARE(d.rows(), QStringList{QStringLiteral("3层 302 门口|1号总线|05|固定AB码|2|||")});
+    // The panel being edited: its address typed into the table reaches the
+    // list 组合框2, and a list changed meanwhile stays as it was changed.
+    w.list("组合框1")->setCurrentIndex(5);
+    QVERIFY(d.edit(0, 2, QStringLiteral("07")));
+    QCOMPARE(w.list("组合框2")->currentText(), QStringLiteral("07"));
+    QCOMPARE(d.rows(), QStringList{QStringLiteral("3层 302 门口|1号总线|07|单双击模式|2|||")});
     QCOMPARE(w->sitePage().editedPanel(), std::optional<int>(0));
     QVERIFY(d.label("透明标签11").contains(QStringLiteral("[面板1]「3层 302 门口」")));
 
@@ -134,6 +140,7 @@ void SitePageTest::aSiteFromTheLearningPage() {
     QCOMPARE(saved.site, *w->openSite());
     QCOMPARE(saved.site.panels.at(0).config.rows[1].data, std::string("FD02"));
     QCOMPARE(saved.site.panels.at(0).config.settings.keyCount, std::optional<int>(2));
+    QCOMPARE(saved.site.panels.at(0).config.settings.address, std::optional<int>(0x07));
 }
 
 void SitePageTest::anEditedPanelGoesBackIntoTheSite() {
