@@ -59,7 +59,10 @@ const std::vector<OptionRow>& optionRows() {
          "The first address asked (default 01).",
          Role::GoesWith,
          {Mode::Scan, Mode::SiteCheck}},
-        {{"to"}, "YY", "The last address asked (default FE).", Role::GoesWith,
+        {{"to"},
+         "YY",
+         "The last address asked (default FE).",
+         Role::GoesWith,
          {Mode::Scan, Mode::SiteCheck}},
         {{"reply-window"},
          "MS",
@@ -227,8 +230,8 @@ bool readText(const QCommandLineParser& parser, const QString& name, const QStri
 void readSite(const QCommandLineParser& parser, Request& request) {
     SiteCommandLine::Options& o = request.site;
     QString& error = request.error;
-    const QString mode = request.mode == Mode::SiteCheck ? QStringLiteral("--check")
-                                                         : QStringLiteral("--report");
+    const QString mode =
+        request.mode == Mode::SiteCheck ? QStringLiteral("--check") : QStringLiteral("--report");
     if (!parser.isSet(QStringLiteral("site"))) {
         error = QStringLiteral("%1 needs --site").arg(mode);
         return;
@@ -239,7 +242,8 @@ void readSite(const QCommandLineParser& parser, Request& request) {
         const QString lower = o.reportPath.toLower();
         if (lower.endsWith(QStringLiteral(".csv"))) {
             o.reportKind = site::ReportKind::Csv;
-        } else if (lower.endsWith(QStringLiteral(".html")) || lower.endsWith(QStringLiteral(".htm"))) {
+        } else if (lower.endsWith(QStringLiteral(".html")) ||
+                   lower.endsWith(QStringLiteral(".htm"))) {
             o.reportKind = site::ReportKind::Html;
         } else {
             error = QStringLiteral("--report takes a file name ending in .html or .csv, not \"%1\"")

@@ -29,11 +29,11 @@ bool HeadlessBus::open() {
 
 command::Outcome HeadlessBus::run(command::Command command) {
     command::Outcome outcome = command::Outcome::Cancelled;
-    const auto connection = QObject::connect(&runner_, &CommandRunner::finished,
-                                             [&outcome](command::Outcome ended) {
-                                                 outcome = ended;
-                                                 QCoreApplication::exit();
-                                             });
+    const auto connection =
+        QObject::connect(&runner_, &CommandRunner::finished, [&outcome](command::Outcome ended) {
+            outcome = ended;
+            QCoreApplication::exit();
+        });
     if (runner_.start(std::move(command))) QCoreApplication::exec();
     QObject::disconnect(connection);
     return outcome;

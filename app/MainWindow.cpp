@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -181,7 +181,8 @@ void MainWindow::wireSitePage() {
         {c.addPanel, &SitePage::addPanel},       {c.editPanel, &SitePage::editPanel},
         {c.removePanel, &SitePage::removePanel}, {c.exportPanel, &SitePage::exportPanel},
         {c.check, &SitePage::checkBus},          {c.stop, &SitePage::requestStop}};
-    for (const auto& [button, action] : buttons) connect(button, &QPushButton::clicked, page, action);
+    for (const auto& [button, action] : buttons)
+        connect(button, &QPushButton::clicked, page, action);
     connect(c.saveSite, &QPushButton::clicked, page, [page] { page->saveSite(); });
     connect(c.siteName, &QLineEdit::textEdited, page, &SitePage::siteNameEdited);
     connect(c.table, &QTableView::doubleClicked, page, &SitePage::tableDoubleClicked);

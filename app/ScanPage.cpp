@@ -51,7 +51,8 @@ ScanPage::ScanPage(const ScanPageControls& controls, QComboBox* addressList, QWi
     // The page's own clock, not a control.
     c_.replyWindow->setValidator(new QIntValidator(1, kLongestReplyWindowMs, c_.replyWindow));
     c_.replyWindow->setToolTip(
-        QStringLiteral("每个地址等待应答的时间，1 到 %1 毫秒；空着时按波特率自动").arg(kLongestReplyWindowMs));
+        QStringLiteral("每个地址等待应答的时间，1 到 %1 毫秒；空着时按波特率自动")
+            .arg(kLongestReplyWindowMs));
     elapsedTicker_.setInterval(kElapsedRefreshMs);
     connect(&elapsedTicker_, &QTimer::timeout, this, &ScanPage::showElapsed);
     updateControls();

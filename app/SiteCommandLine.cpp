@@ -34,7 +34,8 @@ std::optional<site::Site> usableSite(const QString& path) {
     if (refusals.empty()) return read.site;
     printErr(QStringLiteral("panel-config: %1: the plan cannot be built:\n").arg(path));
     for (std::size_t i = 0; i < refusals.size() && i < kListedRefusals; ++i) {
-        printErr(QStringLiteral("  %1\n").arg(Gbk::toQString(site::describe(refusals[i], read.site))));
+        printErr(
+            QStringLiteral("  %1\n").arg(Gbk::toQString(site::describe(refusals[i], read.site))));
     }
     if (refusals.size() > kListedRefusals) {
         printErr(QStringLiteral("  ... %1 more\n").arg(refusals.size() - kListedRefusals));

@@ -36,7 +36,8 @@ QString SiteDialogs::siteToSave(const QString& proposedName) {
 }
 
 QStringList SiteDialogs::configsToImport() {
-    return chooseToOpen(QStringLiteral("导入对话框"), QStringLiteral("导入配置"), kConfigFilter, true);
+    return chooseToOpen(QStringLiteral("导入对话框"), QStringLiteral("导入配置"), kConfigFilter,
+                        true);
 }
 
 QString SiteDialogs::configToExport(const QString& proposedName) {
@@ -76,10 +77,11 @@ QFileDialog* SiteDialogs::dialog(const QString& name, const QString& title) {
         found = new QFileDialog(parent_);
         found->setObjectName(name);
         found->setOption(QFileDialog::DontUseNativeDialog, true);
-        QObject::connect(found, &QFileDialog::filterSelected, found, [found](const QString& filter) {
-            if (found->acceptMode() == QFileDialog::AcceptSave)
-                found->setDefaultSuffix(suffixOf(filter));
-        });
+        QObject::connect(found, &QFileDialog::filterSelected, found,
+                         [found](const QString& filter) {
+                             if (found->acceptMode() == QFileDialog::AcceptSave)
+                                 found->setDefaultSuffix(suffixOf(filter));
+                         });
     }
     found->setWindowTitle(title);
     return found;
@@ -93,7 +95,8 @@ QString SiteDialogs::chooseToSave(const QString& name, const QString& title,
     d->setNameFilters(filters);
     d->selectNameFilter(filters.value(0));
     d->setDefaultSuffix(suffixOf(filters.value(0)));
-    if (!proposedName.isEmpty()) d->selectFile(proposedName + QLatin1Char('.') + d->defaultSuffix());
+    if (!proposedName.isEmpty())
+        d->selectFile(proposedName + QLatin1Char('.') + d->defaultSuffix());
     if (d->exec() != QDialog::Accepted) return {};
     return d->selectedFiles().value(0);
 }

@@ -77,7 +77,8 @@ bool SitePage::openPath(const QString& path) {
     site::SiteRead read = site::readSiteFile(path);
     if (read.problem) {
         // Nothing of the file is taken, so nothing can be saved over it.
-        warn(QStringLiteral("无法打开现场文件：%1\n%2").arg(path, qt(site::describe(*read.problem))));
+        warn(QStringLiteral("无法打开现场文件：%1\n%2")
+                 .arg(path, qt(site::describe(*read.problem))));
         return false;
     }
     site_ = std::move(read.site);
@@ -152,8 +153,7 @@ void SitePage::exportReport() {
 void SitePage::addPanel() {
     if (!open_) return;
     commitEdited();
-    const std::string name =
-        Gbk::fromUtf8("新面板") + std::to_string(site_.panels.size() + 1);
+    const std::string name = Gbk::fromUtf8("新面板") + std::to_string(site_.panels.size() + 1);
     site_.panels.push_back(site::panelFrom(window_.collect(), name, busForNewPanels()));
     siteEdited();
     // The learning page shows this panel already.
@@ -175,8 +175,8 @@ void SitePage::removePanel() {
     if (!row) return;
     commitEdited();
     const auto index = static_cast<std::size_t>(*row);
-    if (!dialogs_->confirm(
-            QStringLiteral("从现场删除面板 %1？").arg(SitePageLines::panelLabel(index, site_.panels[index]))))
+    if (!dialogs_->confirm(QStringLiteral("从现场删除面板 %1？")
+                               .arg(SitePageLines::panelLabel(index, site_.panels[index]))))
         return;
     site_.panels.erase(site_.panels.begin() + *row);
     if (edited_ == *row) {
@@ -388,10 +388,9 @@ std::string SitePage::busForNewPanels() const { return chosenBus().bus.value_or(
 
 int SitePage::panelsOnChosenBus() const {
     const site::BusChoice bus = chosenBus();
-    return static_cast<int>(std::count_if(site_.panels.begin(), site_.panels.end(),
-                                          [&bus](const site::PlannedPanel& p) {
-                                              return bus.includes(p);
-                                          }));
+    return static_cast<int>(
+        std::count_if(site_.panels.begin(), site_.panels.end(),
+                      [&bus](const site::PlannedPanel& p) { return bus.includes(p); }));
 }
 
 void SitePage::updateControls() {

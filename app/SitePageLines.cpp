@@ -59,15 +59,16 @@ QString editing(const site::Site* site, std::optional<int> edited) {
             "没有在编辑的面板：选中一行，点“编辑面板”，按键学习区和配置栏即显示该面板");
     }
     const auto index = static_cast<std::size_t>(*edited);
-    return QStringLiteral("正在编辑面板 %1：按键学习区的表和配置栏的设置属于此面板，"
-                          "回到本页、保存现场或核对时写回现场")
+    return QStringLiteral(
+               "正在编辑面板 %1：按键学习区的表和配置栏的设置属于此面板，"
+               "回到本页、保存现场或核对时写回现场")
         .arg(panelLabel(index, site->panels[index]));
 }
 
 QString file(const site::Site* site, const QString& path, bool modified) {
     if (!site) return {};
-    const QString file = path.isEmpty() ? QStringLiteral("文件：尚未保存")
-                                        : QStringLiteral("文件：%1").arg(path);
+    const QString file =
+        path.isEmpty() ? QStringLiteral("文件：尚未保存") : QStringLiteral("文件：%1").arg(path);
     return modified ? file + QStringLiteral("（有未保存的修改）") : file;
 }
 

@@ -92,7 +92,7 @@ QVariant SiteTableModel::data(const QModelIndex& index, int role) const {
             const std::string& result = panel.record[RecordField::CheckResult];
             if (index.column() != CheckColumn || result.empty()) return {};
             return QBrush(result == site::resultText(site::CheckResult::Ok) ? kAsPlanned
-                                                                             : kDiffers);
+                                                                            : kDiffers);
         }
         default:
             return {};
@@ -100,7 +100,7 @@ QVariant SiteTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SiteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const QStringList headings{"名称", "总线",   "地址", "按键模式",
+    static const QStringList headings{"名称",     "总线", "地址", "按键模式",
                                       "学习条数", "写入", "核对", "总线检查"};
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;

@@ -261,15 +261,15 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QPushButton>(made, "按钮016"), take<QProgressBar>(made, "进度条2"),
               take<QLabel>(made, "透明标签5"),    take<QLabel>(made, "透明标签6"),
               take<QTableWidget>(made, "表格1"),  take<QLineEdit>(made, "编辑框149")};
-    c.site = {take<QPushButton>(made, "按钮017"), take<QPushButton>(made, "按钮018"),
-              take<QPushButton>(made, "按钮019"), take<QPushButton>(made, "按钮020"),
-              take<QPushButton>(made, "按钮021"), take<QPushButton>(made, "按钮022"),
-              take<QPushButton>(made, "按钮023"), take<QPushButton>(made, "按钮024"),
-              take<QPushButton>(made, "按钮025"), take<QLineEdit>(made, "编辑框150"),
-              take<QLabel>(made, "透明标签9"),    take<QComboBox>(made, "组合框151"),
-              take<QPushButton>(made, "按钮026"), take<QPushButton>(made, "按钮027"),
+    c.site = {take<QPushButton>(made, "按钮017"),  take<QPushButton>(made, "按钮018"),
+              take<QPushButton>(made, "按钮019"),  take<QPushButton>(made, "按钮020"),
+              take<QPushButton>(made, "按钮021"),  take<QPushButton>(made, "按钮022"),
+              take<QPushButton>(made, "按钮023"),  take<QPushButton>(made, "按钮024"),
+              take<QPushButton>(made, "按钮025"),  take<QLineEdit>(made, "编辑框150"),
+              take<QLabel>(made, "透明标签9"),     take<QComboBox>(made, "组合框151"),
+              take<QPushButton>(made, "按钮026"),  take<QPushButton>(made, "按钮027"),
               take<QProgressBar>(made, "进度条3"), take<QLabel>(made, "透明标签11"),
-              take<QTableView>(made, "表格2"),    take<QLabel>(made, "透明标签12"),
+              take<QTableView>(made, "表格2"),     take<QLabel>(made, "透明标签12"),
               take<QLabel>(made, "透明标签13")};
     return c;
 }

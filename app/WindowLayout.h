@@ -18,7 +18,7 @@ enum class ControlKind {
     DropDownList,  // pick an item, no typing
     TabControl,
     ProgressBar,
-    Table,  // read-only rows picked whole, sorted by the first column; items are the headings
+    Table,      // read-only rows picked whole, sorted by the first column; items are the headings
     TableView,  // a view over a model that its page sets; rows picked whole
 };
 

@@ -118,7 +118,7 @@ private:
     std::vector<Piece> added_;   // entries added to sections
     std::map<std::size_t, std::vector<std::size_t>> addedAfter_;     // piece -> added entries
     std::vector<std::pair<std::size_t, std::size_t>> headerIndex_;  // (name hash, piece), sorted
-    std::unordered_map<std::string, std::size_t> addedHeaders_;  // folded name -> piece
+    std::unordered_map<std::string, std::size_t> addedHeaders_;     // folded name -> piece
     // (piece after which, folded key) -> added entry: an added key is found
     // without a walk over every key added before it.
     std::unordered_map<std::string, std::size_t> addedKeys_;

@@ -232,7 +232,8 @@ void PanelBus::handleFrame(const TimedBytes& frame, Clock::time_point now,
         log_.insert(log_.end(), mine.begin(), mine.end());
     }
     changed_.notify_all();
-    for (const auto& [delay, replies] : answers) pending_.push_back({now + delay, collide(replies)});
+    for (const auto& [delay, replies] : answers)
+        pending_.push_back({now + delay, collide(replies)});
     lines.insert(lines.end(), mine.begin(), mine.end());
 }
 

@@ -104,10 +104,9 @@ std::string changeAt(const char* option, int address, std::vector<PanelState>& p
                        ", the address of no panel";
 }
 
-const char* const kOptions[] = {"--port",        "--panels", "--address",    "--mode",
-                                "--silent",      "--baud",   "--ports-dir",  "--site",
-                                "--bus",         "--late",   "--late-by",    "--other-mode",
-                                "--answers-as",  "--extra"};
+const char* const kOptions[] = {"--port",    "--panels",     "--address",    "--mode", "--silent",
+                                "--baud",    "--ports-dir",  "--site",       "--bus",  "--late",
+                                "--late-by", "--other-mode", "--answers-as", "--extra"};
 
 // Takes the option's value; what the option takes when the value is not that.
 std::string readValue(const std::string& name, const std::string& value, SimOptions& o, Raw& raw) {
@@ -141,8 +140,9 @@ std::string readValue(const std::string& name, const std::string& value, SimOpti
         const auto v = parsePairs(value, kLastAddress, kLastMode,
                                   extra ? std::optional<int>(0) : std::nullopt);
         if (v) (extra ? t.extra : t.otherMode) = *v;
-        return v ? "" : extra ? "addresses XX or XX=MM (a key mode 00 to 05), separated by commas"
-                              : "pairs XX=MM of an address and a key mode 00 to 05, separated by commas";
+        return v       ? ""
+               : extra ? "addresses XX or XX=MM (a key mode 00 to 05), separated by commas"
+                       : "pairs XX=MM of an address and a key mode 00 to 05, separated by commas";
     }
     if (name == "--answers-as") {
         const auto v = parsePairs(value, kLastAddress, kLastAddress, std::nullopt);
@@ -160,7 +160,10 @@ std::string readValue(const std::string& name, const std::string& value, SimOpti
         if (known) t.baud = *v;
         return known ? "" : "one of 9600, 19200, 38400 and 115200";
     }
-    if (value.empty()) return name == "--ports-dir" ? "a folder" : name == "--site" ? "a site file" : "a bus's label";
+    if (value.empty())
+        return name == "--ports-dir" ? "a folder"
+               : name == "--site"    ? "a site file"
+                                     : "a bus's label";
     if (name == "--ports-dir") o.portsDir = value;
     if (name == "--site") o.sitePath = value;
     if (name == "--bus") o.bus = value;
@@ -174,7 +177,8 @@ std::string applyTweaks(const PanelTweaks& t, std::vector<PanelState>& panels) {
         return "more than " + std::to_string(kMaxPanels) + " panels";
     }
     for (const auto& [address, mode] : t.extra) {
-        panels.push_back(makePanel(static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(mode)));
+        panels.push_back(
+            makePanel(static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(mode)));
     }
     for (PanelState& p : panels) p.baudRate = t.baud;
     std::string error;
@@ -183,10 +187,12 @@ std::string applyTweaks(const PanelTweaks& t, std::vector<PanelState>& panels) {
     };
     for (const int a : t.silent) each("--silent", a, [](PanelState& p) { p.silent = true; });
     for (const int a : t.late) {
-        each("--late", a, [&t](PanelState& p) { p.replyDelay = std::chrono::milliseconds(t.lateByMs); });
+        each("--late", a,
+             [&t](PanelState& p) { p.replyDelay = std::chrono::milliseconds(t.lateByMs); });
     }
     for (const auto& [a, mode] : t.otherMode) {
-        each("--other-mode", a, [mode = mode](PanelState& p) { p.keyMode = static_cast<std::uint8_t>(mode); });
+        each("--other-mode", a,
+             [mode = mode](PanelState& p) { p.keyMode = static_cast<std::uint8_t>(mode); });
     }
     for (const auto& [a, named] : t.answersAs) {
         each("--answers-as", a,

@@ -19,12 +19,12 @@ inline constexpr int kDefaultLateByMs = 50;
 // and --mode, or by a site file), and the panels they add.
 struct PanelTweaks {
     int baud = 9600;
-    std::vector<int> silent;                      // never answer
-    std::vector<int> late;                        // answer lateByMs after the frame
+    std::vector<int> silent;  // never answer
+    std::vector<int> late;    // answer lateByMs after the frame
     int lateByMs = kDefaultLateByMs;
-    std::vector<std::pair<int, int>> otherMode;   // address, the mode it has instead
-    std::vector<std::pair<int, int>> answersAs;   // address, the address its answer names
-    std::vector<std::pair<int, int>> extra;       // address and mode of a panel more
+    std::vector<std::pair<int, int>> otherMode;  // address, the mode it has instead
+    std::vector<std::pair<int, int>> answersAs;  // address, the address its answer names
+    std::vector<std::pair<int, int>> extra;      // address and mode of a panel more
 };
 
 // Applies the tweaks to the panels; the reason when one names the address of

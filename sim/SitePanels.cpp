@@ -10,11 +10,11 @@ namespace sim {
 namespace {
 
 // GBK bytes of the names the site file uses.
-constexpr char kPanelPrefix[] = "\xc3\xe6\xb0\xe5";                // 面板
-constexpr char kNameKey[] = "\xc3\xfb\xb3\xc6";                    // 名称
-constexpr char kBusKey[] = "\xd7\xdc\xcf\xdf";                     // 总线
-constexpr char kAddressKey[] = "\xb5\xd8\xd6\xb7";                 // 地址
-constexpr char kModeKey[] = "\xb0\xb4\xbc\xfc\xc4\xa3\xca\xbd";    // 按键模式
+constexpr char kPanelPrefix[] = "\xc3\xe6\xb0\xe5";              // 面板
+constexpr char kNameKey[] = "\xc3\xfb\xb3\xc6";                  // 名称
+constexpr char kBusKey[] = "\xd7\xdc\xcf\xdf";                   // 总线
+constexpr char kAddressKey[] = "\xb5\xd8\xd6\xb7";               // 地址
+constexpr char kModeKey[] = "\xb0\xb4\xbc\xfc\xc4\xa3\xca\xbd";  // 按键模式
 
 // The key modes' names by code, as the panel's documentation lists them.
 constexpr std::array<const char*, 6> kModeNames{

@@ -61,8 +61,9 @@ std::string formatPanelState(const PanelState& s) {
     out +=
         "  configuration state: " + std::string(s.configState ? "yes" : "no") +
         (s.silent ? ", silent" : "") +
-        (s.replyDelay != kReplyDelay ? ", answers after " + std::to_string(s.replyDelay.count()) + " ms"
-                                     : std::string()) +
+        (s.replyDelay != kReplyDelay
+             ? ", answers after " + std::to_string(s.replyDelay.count()) + " ms"
+             : std::string()) +
         (s.replyAddress ? ", answers naming " + hexByte(*s.replyAddress) : std::string()) +
         ", table write: " +
         (s.writeOpen ? "open, " + std::to_string(usedRows(s.staged)) + " rows staged" : "closed") +

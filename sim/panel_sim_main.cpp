@@ -106,7 +106,8 @@ bool handleInput(std::string& pending, const sim::PanelBus& bus) {
 // reason on standard error and none when the site cannot be built.
 std::optional<std::vector<sim::PanelState>> sitePanels(const sim::SimOptions& options) {
     std::ifstream file(options.sitePath, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     if (!file.good() && !file.eof()) {
         std::fprintf(stderr, "panel-sim: cannot read the site file %s\n", options.sitePath.c_str());
         return std::nullopt;
@@ -134,8 +135,9 @@ std::optional<std::vector<sim::PanelState>> sitePanels(const sim::SimOptions& op
 }
 
 std::string describePanel(const sim::PanelState& p) {
-    std::string text = "  panel " + sim::hexByte(p.address) + ", key mode " + sim::hexByte(p.keyMode) +
-                       ", listens at " + std::to_string(p.baudRate) + " bit/s";
+    std::string text = "  panel " + sim::hexByte(p.address) + ", key mode " +
+                       sim::hexByte(p.keyMode) + ", listens at " + std::to_string(p.baudRate) +
+                       " bit/s";
     if (p.silent) text += ", silent";
     if (p.replyDelay != sim::kReplyDelay)
         text += ", answers after " + std::to_string(p.replyDelay.count()) + " ms";

@@ -14,9 +14,9 @@ namespace {
 using protocol::BusScan::AddressResult;
 using protocol::BusScan::Verdict;
 
-constexpr CheckResult kResultsInOrder[] = {CheckResult::Ok,       CheckResult::ModeDiffers,
-                                           CheckResult::AddressDiffers, CheckResult::Conflict,
-                                           CheckResult::NoAnswer, CheckResult::Unplanned};
+constexpr CheckResult kResultsInOrder[] = {
+    CheckResult::Ok,       CheckResult::ModeDiffers, CheckResult::AddressDiffers,
+    CheckResult::Conflict, CheckResult::NoAnswer,    CheckResult::Unplanned};
 
 // The planned addresses of the chosen bus that the range asks.
 std::set<int> plannedAddresses(const Site& site, const BusChoice& bus, CheckRange range) {
@@ -57,8 +57,8 @@ PanelCheck checkPanel(std::size_t index, const PlannedPanel& planned, CheckRange
             break;
         case Verdict::Found: {
             const auto& mode = planned.config.settings.keyMode;
-            check.result = mode && *mode != r.keyModeCode ? CheckResult::ModeDiffers
-                                                          : CheckResult::Ok;
+            check.result =
+                mode && *mode != r.keyModeCode ? CheckResult::ModeDiffers : CheckResult::Ok;
             break;
         }
     }
@@ -92,8 +92,7 @@ std::string resultText(CheckResult result) {
 }
 
 bool CheckOutcome::asPlanned() const {
-    return unplanned.empty() &&
-           std::all_of(panels.begin(), panels.end(), [](const PanelCheck& c) {
+    return unplanned.empty() && std::all_of(panels.begin(), panels.end(), [](const PanelCheck& c) {
                return !c.result || *c.result == CheckResult::Ok;
            });
 }
@@ -152,9 +151,9 @@ void recordCheck(Site& site, const CheckOutcome& outcome, const std::string& tim
 }
 
 std::string checkCsv(const Site& site, const BusChoice& bus, const CheckOutcome& outcome) {
-    std::string csv = csvLine({Gbk::fromUtf8("名称"), Gbk::fromUtf8("总线"), Gbk::fromUtf8("地址"),
-                               Gbk::fromUtf8("计划模式"), Gbk::fromUtf8("结果"),
-                               Gbk::fromUtf8("总线模式")});
+    std::string csv =
+        csvLine({Gbk::fromUtf8("名称"), Gbk::fromUtf8("总线"), Gbk::fromUtf8("地址"),
+                 Gbk::fromUtf8("计划模式"), Gbk::fromUtf8("结果"), Gbk::fromUtf8("总线模式")});
     for (const PanelCheck& check : outcome.panels) {
         const PlannedPanel& p = site.panels[check.panel];
         const auto& address = p.config.settings.address;

@@ -41,10 +41,11 @@ struct CheckRange {
 };
 
 struct PanelCheck {
-    std::size_t panel = 0;            // index into the site's panels
-    std::optional<CheckResult> result;  // none: not checked (no planned address, or outside the range)
-    std::optional<int> busMode;       // the key-mode code the bus answered with
-    std::optional<int> busAddress;    // the address the answer named
+    std::size_t panel = 0;  // index into the site's panels
+    std::optional<CheckResult>
+        result;                     // none: not checked (no planned address, or outside the range)
+    std::optional<int> busMode;     // the key-mode code the bus answered with
+    std::optional<int> busAddress;  // the address the answer named
 };
 
 struct UnplannedAnswer {

@@ -34,11 +34,12 @@ std::string oneLine(std::string text) {
 // fails the check, else the list that has no selection.
 std::string rowKey(int row, const panel::LearningRow& values) {
     using protocol::HexCodec::DataVerdict;
-    const bool dataFails = protocol::HexCodec::checkDataText(protocol::stripSpaces(values.data)) !=
-                           DataVerdict::Legal;
+    const bool dataFails =
+        protocol::HexCodec::checkDataText(protocol::stripSpaces(values.data)) != DataVerdict::Legal;
     ConfigEntry::Field field = ConfigEntry::Field::Data;
     if (!dataFails) {
-        field = values.keyIndex < 0 ? ConfigEntry::Field::KeyIndex : ConfigEntry::Field::ActionIndex;
+        field =
+            values.keyIndex < 0 ? ConfigEntry::Field::KeyIndex : ConfigEntry::Field::ActionIndex;
     }
     for (const ConfigEntry& entry : learningEntries()) {
         if (entry.row == row && entry.field == field) return entry.key;
@@ -55,9 +56,9 @@ void addressRefusals(const Site& site, std::size_t index,
     const std::string& key = keys::settingKey(&panel::PanelSettings::address).key;
     const std::string section = panelSection(index);
     if (*address < kFirstAddress || *address > kLastAddress) {
-        out.push_back({index, section, key, 0,
-                       Gbk::fromUtf8("地址 ") + hexByte(*address) +
-                           Gbk::fromUtf8(" 不在 01 到 FE 之间")});
+        out.push_back(
+            {index, section, key, 0,
+             Gbk::fromUtf8("地址 ") + hexByte(*address) + Gbk::fromUtf8(" 不在 01 到 FE 之间")});
         return;
     }
     const auto [first, isNew] = taken.emplace(std::make_pair(planned.bus, *address), index);

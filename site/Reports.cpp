@@ -163,16 +163,18 @@ QByteArray reportCsv(const Site& site) {
 }
 
 QByteArray reportHtml(const Site& site, const QString& date, const QString& version) {
-    QString html = QStringLiteral(
-                       "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<title>现场报告：%1</title>\n<style>%2</style>\n</head>\n<body>\n"
-                       "<h1>现场：%1</h1>\n"
-                       "<p class=\"meta\">报告日期：%3　工具版本：panel-config %4　面板数：%5</p>\n")
-                       // One arg() call: a text put in is never searched for markers again.
-                       .arg(esc(site.name), QString::fromLatin1(kStyle), htmlEscaped(date),
-                            htmlEscaped(version), QString::number(site.panels.size()));
+    QString html =
+        QStringLiteral(
+            "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<title>现场报告：%1</title>\n<style>%2</style>\n</head>\n<body>\n"
+            "<h1>现场：%1</h1>\n"
+            "<p class=\"meta\">报告日期：%3　工具版本：panel-config %4　面板数：%5</p>\n")
+            // One arg() call: a text put in is never searched for markers again.
+            .arg(esc(site.name), QString::fromLatin1(kStyle), htmlEscaped(date),
+                 htmlEscaped(version), QString::number(site.panels.size()));
     html += overview(site);
-    for (std::size_t i = 0; i < site.panels.size(); ++i) html += panelSectionHtml(i, site.panels[i]);
+    for (std::size_t i = 0; i < site.panels.size(); ++i)
+        html += panelSectionHtml(i, site.panels[i]);
     html += QStringLiteral("</body>\n</html>\n");
     return html.toUtf8();
 }

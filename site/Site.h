@@ -24,11 +24,11 @@ struct KeyValue {
 using ForeignKeys = std::vector<KeyValue>;
 
 struct PlannedPanel {
-    std::string name;            // 名称: where the panel sits, "3层 302 门口"
-    std::string bus;             // 总线: which bus it hangs on, "1号总线"
-    panel::PanelConfig config;   // rows and settings; the port texts stay empty
+    std::string name;           // 名称: where the panel sits, "3层 302 门口"
+    std::string bus;            // 总线: which bus it hangs on, "1号总线"
+    panel::PanelConfig config;  // rows and settings; the port texts stay empty
     Record record;
-    ForeignKeys foreignKeys;     // the section's keys the tool does not know
+    ForeignKeys foreignKeys;  // the section's keys the tool does not know
 
     bool operator==(const PlannedPanel& other) const;
     bool operator!=(const PlannedPanel& other) const { return !(*this == other); }
@@ -44,8 +44,8 @@ struct ForeignSection {
 };
 
 struct Site {
-    std::string name;          // 名称 in [现场]
-    ForeignKeys foreignKeys;   // of [现场]
+    std::string name;         // 名称 in [现场]
+    ForeignKeys foreignKeys;  // of [现场]
     std::vector<PlannedPanel> panels;
     std::vector<ForeignSection> foreignSections;
 

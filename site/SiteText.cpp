@@ -110,7 +110,8 @@ std::optional<FileProblem> readPanel(const IniDocument& document, const std::str
     }
     // Indexes as the learning page's lists take them, as for a configuration file.
     planned.config.rows = panel::selectableRows(planned.config.rows);
-    for (const RecordKey& k : recordKeys()) planned.record[k.field] = valueOf(document, section, k.key);
+    for (const RecordKey& k : recordKeys())
+        planned.record[k.field] = valueOf(document, section, k.key);
     planned.foreignKeys = foreignKeys(document, section, panelKeys());
     return std::nullopt;
 }
@@ -150,19 +151,25 @@ SiteRead parseSite(std::string bytes) {
             // A section that could not be written back, or that holds no key
             // (the INI code writes a section with its first key), is not kept.
             ForeignKeys kept = foreignKeys(document, section, {});
-            if (!kept.empty()) read.site.foreignSections.push_back({std::move(section), std::move(kept)});
+            if (!kept.empty())
+                read.site.foreignSections.push_back({std::move(section), std::move(kept)});
         }
     }
     if (!hasSiteSection && panelSections.empty()) {
-        read.problem = FileProblem{keys::siteSection(), {}, {},
-                                   Gbk::fromUtf8("文件中没有这一段，也没有 [面板1] 等面板段：不是现场文件")};
+        read.problem =
+            FileProblem{keys::siteSection(),
+                        {},
+                        {},
+                        Gbk::fromUtf8("文件中没有这一段，也没有 [面板1] 等面板段：不是现场文件")};
         return read;
     }
     std::sort(panelSections.begin(), panelSections.end());
     if (panelSections.size() > static_cast<std::size_t>(kMaxPanels)) {
-        read.problem = FileProblem{panelSections[kMaxPanels].second, {}, {},
-                                   Gbk::fromUtf8("一个现场最多 ") + std::to_string(kMaxPanels) +
-                                       Gbk::fromUtf8(" 个面板")};
+        read.problem = FileProblem{
+            panelSections[kMaxPanels].second,
+            {},
+            {},
+            Gbk::fromUtf8("一个现场最多 ") + std::to_string(kMaxPanels) + Gbk::fromUtf8(" 个面板")};
         return read;
     }
     read.site.name = valueOf(document, keys::siteSection(), keys::name());

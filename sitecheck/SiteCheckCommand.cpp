@@ -37,9 +37,9 @@ Command SiteCheckCommand::command(const site::Site& plan, const site::BusChoice&
     range_ = range;
     againWindow_ = std::max(kSecondReplyWindow, replyWindow);
     outcome_.reset();
-    const int panels = static_cast<int>(std::count_if(
-        plan.panels.begin(), plan.panels.end(),
-        [&bus](const site::PlannedPanel& p) { return bus.includes(p); }));
+    const int panels = static_cast<int>(
+        std::count_if(plan.panels.begin(), plan.panels.end(),
+                      [&bus](const site::PlannedPanel& p) { return bus.includes(p); }));
     QPointer<SiteCheckCommand> self(this);
     Command check{QStringLiteral("核对总线"),
                   {Ask{prompt(bus, panels, range)}},
@@ -60,8 +60,7 @@ Command SiteCheckCommand::command(const site::Site& plan, const site::BusChoice&
 
 void SiteCheckCommand::askAgain(Flow& flow) {
     firstScan_ = false;
-    const std::vector<int> again =
-        site::addressesToAskAgain(plan_, bus_, range_, scan_->results());
+    const std::vector<int> again = site::addressesToAskAgain(plan_, bus_, range_, scan_->results());
     if (again.empty()) return;
     flow.insertNext(scan_->askAgainSteps(again, againWindow_));
 }

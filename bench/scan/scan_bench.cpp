@@ -8,7 +8,6 @@
 //
 // bench_scan [first last]   (hex, default 01 FE)
 
-
 #include <chrono>
 #include <cstdio>
 #include <vector>

@@ -61,8 +61,8 @@ site::Site sixtyPanels() {
         p.config.settings.dataInterval = 0x1E;
         p.config.settings.doubleClick = 0x46;
         for (int r = 0; r < panel::kRowCount; ++r) {
-            p.config.rows[static_cast<std::size_t>(r)] = {1 + r % 4, r % 5,
-                                                          std::string(58, "0123456789ABCDEF"[r % 16])};
+            p.config.rows[static_cast<std::size_t>(r)] = {
+                1 + r % 4, r % 5, std::string(58, "0123456789ABCDEF"[r % 16])};
         }
         s.panels.push_back(p);
     }
@@ -78,8 +78,8 @@ CheckResult expectedResult(int address) {
 void benchCheck(const site::Site& plan) {
     std::vector<sim::PanelState> panels;
     for (int a = 1; a <= kPanels; ++a) {
-        sim::PanelState p = panelAt(static_cast<std::uint8_t>(a), a == kOtherMode ? 0x02 : 0x03,
-                                    a == kSilent);
+        sim::PanelState p =
+            panelAt(static_cast<std::uint8_t>(a), a == kOtherMode ? 0x02 : 0x03, a == kSilent);
         if (a == kLate) p.replyDelay = std::chrono::milliseconds(50);
         panels.push_back(p);
     }
@@ -113,8 +113,9 @@ void benchCheck(const site::Site& plan) {
     }
     const auto& extra = check.outcome()->unplanned;
     const bool unplannedRight = extra.size() == 1 && extra[0].address == kUnplanned;
-    std::printf("check of %d planned panels at 9600 bit/s, 01..FE (%zu addresses, %zu asked again):\n",
-                kPanels, first.size(), again.size());
+    std::printf(
+        "check of %d planned panels at 9600 bit/s, 01..FE (%zu addresses, %zu asked again):\n",
+        kPanels, first.size(), again.size());
     std::printf("  %.2f s; goal %.0f s, ratio %.3f; the bus's floor %.2f s, ratio %.3f\n", total,
                 kCheckGoalS, total / kCheckGoalS, floorMs / 1000.0, total * 1000.0 / floorMs);
     std::printf("  results right: %d of %d panels, the unplanned panel %s\n", right, kPanels,

@@ -78,7 +78,8 @@ inline std::vector<double> waitLateness(std::chrono::milliseconds wait) {
     QEventLoop loop;
     Clock::time_point started;
     QObject::connect(&delay, &PreciseDelay::elapsed, [&] {
-        late.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started - wait).count());
+        late.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - started - wait).count());
         if (late.size() == 100) {
             loop.quit();
             return;

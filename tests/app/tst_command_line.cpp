@@ -90,15 +90,15 @@ void CommandLineTest::scanValues_data() {
     QTest::addColumn<int>("last");
     QTest::addColumn<int>("replyWindowMs");  // 0: the rate's own
     QTest::newRow("defaults") << QStringList{"--scan", "9"} << 9 << 9600 << 0x01 << 0xFE << 0;
-    QTest::newRow("all given") << QStringList{"--scan", "999", "--baud", "115200",
-                                              "--from", "1e",  "--to",   "FE",
+    QTest::newRow("all given") << QStringList{"--scan",         "999", "--baud", "115200",
+                                              "--from",         "1e",  "--to",   "FE",
                                               "--reply-window", "1000"}
                                << 999 << 115200 << 0x1E << 0xFE << 1000;
     QTest::newRow("with =") << QStringList{"--scan=1", "--baud=4000000", "--from=7F", "--to=7F",
                                            "--reply-window=1"}
                             << 1 << 4000000 << 0x7F << 0x7F << 1;
-    QTest::newRow("one dash") << QStringList{"-scan", "5", "-to", "10"} << 5 << 9600 << 0x01
-                              << 0x10 << 0;
+    QTest::newRow("one dash") << QStringList{"-scan", "5", "-to", "10"} << 5 << 9600 << 0x01 << 0x10
+                              << 0;
     QTest::newRow("the last counts")
         << QStringList{"--scan", "8", "--scan", "9"} << 9 << 9600 << 0x01 << 0xFE << 0;
     QTest::newRow("beside Qt's options")
@@ -131,16 +131,22 @@ void CommandLineTest::siteValues_data() {
     QTest::addColumn<bool>("csv");
     using M = CommandLine::Mode;
     QTest::newRow("check") << QStringList{"--site", "a.mbsite", "--check", "9"} << M::SiteCheck
-                           << "a.mbsite" << 9 << 0x01 << 0xFE << 0 << "-" << "" << false;
+                           << "a.mbsite" << 9 << 0x01 << 0xFE << 0 << "-"
+                           << "" << false;
     QTest::newRow("check, all given")
-        << QStringList{"--check=3", "--site=b c.mbsite", "--bus", "1号总线", "--baud", "19200",
-                       "--from", "10", "--to", "2F", "--reply-window", "100"}
-        << M::SiteCheck << "b c.mbsite" << 3 << 0x10 << 0x2F << 100 << "1号总线" << "" << false;
+        << QStringList{"--check=3",      "--site=b c.mbsite",
+                       "--bus",          "1号总线",
+                       "--baud",         "19200",
+                       "--from",         "10",
+                       "--to",           "2F",
+                       "--reply-window", "100"}
+        << M::SiteCheck << "b c.mbsite" << 3 << 0x10 << 0x2F << 100 << "1号总线"
+        << "" << false;
     QTest::newRow("report html") << QStringList{"--site", "a", "--report", "out.HTML"}
                                  << M::SiteReport << "a" << 0 << 0x01 << 0xFE << 0 << "-"
                                  << "out.HTML" << false;
-    QTest::newRow("report csv") << QStringList{"--report", "r.csv", "--site", "a"}
-                                << M::SiteReport << "a" << 0 << 0x01 << 0xFE << 0 << "-"
+    QTest::newRow("report csv") << QStringList{"--report", "r.csv", "--site", "a"} << M::SiteReport
+                                << "a" << 0 << 0x01 << 0xFE << 0 << "-"
                                 << "r.csv" << true;
 }
 
@@ -166,11 +172,11 @@ void CommandLineTest::siteRefusals_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("error");
     QTest::newRow("check without site") << QStringList{"--check", "9"} << "--check needs --site";
-    QTest::newRow("report without site") << QStringList{"--report", "a.html"}
-                                         << "--report needs --site";
+    QTest::newRow("report without site")
+        << QStringList{"--report", "a.html"} << "--report needs --site";
     QTest::newRow("site alone") << QStringList{"--site", "a"} << "--site needs --check or --report";
-    QTest::newRow("bus with scan") << QStringList{"--scan", "9", "--bus", "1"}
-                                   << "--bus needs --check";
+    QTest::newRow("bus with scan")
+        << QStringList{"--scan", "9", "--bus", "1"} << "--bus needs --check";
     QTest::newRow("range with report")
         << QStringList{"--site", "a", "--report", "a.csv", "--from", "01"}
         << "--from needs --scan or --check";
@@ -182,16 +188,15 @@ void CommandLineTest::siteRefusals_data() {
                                     "\"out.pdf\"";
     QTest::newRow("empty site") << QStringList{"--site=", "--check", "9"}
                                 << "--site takes a site file, not \"\"";
-    QTest::newRow("reply window 0")
-        << QStringList{"--scan", "9", "--reply-window", "0"}
-        << "--reply-window takes a time from 1 to 1000 ms, not \"0\"";
+    QTest::newRow("reply window 0") << QStringList{"--scan", "9", "--reply-window", "0"}
+                                    << "--reply-window takes a time from 1 to 1000 ms, not \"0\"";
     QTest::newRow("reply window text")
         << QStringList{"--site", "a", "--check", "9", "--reply-window", "long"}
         << "--reply-window takes a time from 1 to 1000 ms, not \"long\"";
     QTest::newRow("check port") << QStringList{"--site", "a", "--check", "0"}
                                 << "--check takes a port number from 1 to 999, not \"0\"";
-    QTest::newRow("check range") << QStringList{"--site", "a", "--check", "9", "--from", "20",
-                                                "--to", "10"}
+    QTest::newRow("check range") << QStringList{"--site", "a",  "--check", "9",
+                                                "--from", "20", "--to",    "10"}
                                  << "--from must not lie above --to";
 }
 

@@ -211,7 +211,8 @@ TEST(IniUpdateSequence, KeysGoInCallOrderAndSectionsStaySeparate) {
 TEST(IniUpdateSequence, ManyKeysAddedToNewSectionsKeepTheirOrder) {
     constexpr int kKeys = 50000;
     IniDocument document;
-    for (int k = 0; k < kKeys; ++k) document.setValue(k % 2 ? "b" : "a", "k" + std::to_string(k), "1");
+    for (int k = 0; k < kKeys; ++k)
+        document.setValue(k % 2 ? "b" : "a", "k" + std::to_string(k), "1");
     for (int k = 0; k < kKeys; k += 1000) document.setValue("a", "K" + std::to_string(k), "2");
     const std::string bytes = document.bytes();
     const IniDocument read(bytes);

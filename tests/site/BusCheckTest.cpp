@@ -77,22 +77,40 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ComparePanel,
     testing::Values(
         CheckCase{"ok", planned("甲", "1", 0x05, 3), {found(0x05, 3)}, CheckResult::Ok, 3},
-        CheckCase{"no mode planned", planned("甲", "1", 0x05, {}), {found(0x05, 4)},
-                  CheckResult::Ok, 4},
-        CheckCase{"other mode", planned("甲", "1", 0x05, 3), {found(0x05, 2)},
-                  CheckResult::ModeDiffers, 2},
-        CheckCase{"unknown mode code", planned("甲", "1", 0x05, 3), {found(0x05, 7)},
-                  CheckResult::ModeDiffers, 7},
-        CheckCase{"other address", planned("甲", "1", 0x05, 3), {naming(0x05, 0x06, 3)},
-                  CheckResult::AddressDiffers, 3},
-        CheckCase{"conflict", planned("甲", "1", 0x05, 3), {garbled(0x05)}, CheckResult::Conflict,
+        CheckCase{
+            "no mode planned", planned("甲", "1", 0x05, {}), {found(0x05, 4)}, CheckResult::Ok, 4},
+        CheckCase{"other mode",
+                  planned("甲", "1", 0x05, 3),
+                  {found(0x05, 2)},
+                  CheckResult::ModeDiffers,
+                  2},
+        CheckCase{"unknown mode code",
+                  planned("甲", "1", 0x05, 3),
+                  {found(0x05, 7)},
+                  CheckResult::ModeDiffers,
+                  7},
+        CheckCase{"other address",
+                  planned("甲", "1", 0x05, 3),
+                  {naming(0x05, 0x06, 3)},
+                  CheckResult::AddressDiffers,
+                  3},
+        CheckCase{"conflict",
+                  planned("甲", "1", 0x05, 3),
+                  {garbled(0x05)},
+                  CheckResult::Conflict,
                   std::nullopt},
-        CheckCase{"silent", planned("甲", "1", 0x05, 3), {found(0x06, 3)}, CheckResult::NoAnswer,
+        CheckCase{"silent",
+                  planned("甲", "1", 0x05, 3),
+                  {found(0x06, 3)},
+                  CheckResult::NoAnswer,
                   std::nullopt},
-        CheckCase{"no address planned", planned("甲", "1", {}, 3), {found(0x05, 3)}, std::nullopt,
+        CheckCase{"no address planned",
+                  planned("甲", "1", {}, 3),
+                  {found(0x05, 3)},
+                  std::nullopt,
                   std::nullopt},
-        CheckCase{"outside the range", planned("甲", "1", 0x20, 3), {}, std::nullopt,
-                  std::nullopt}),
+        CheckCase{
+            "outside the range", planned("甲", "1", 0x20, 3), {}, std::nullopt, std::nullopt}),
     caseName<testing::TestParamInfo<CheckCase>>);
 
 site::Site busSite() {
@@ -107,9 +125,8 @@ TEST(BusCheck, OneBusAndItsUnplannedAnswers) {
     const site::Site s = busSite();
     const site::BusChoice bus{gbk("1号")};
     // 03 belongs to the other bus: on this bus it is unplanned.
-    const site::ScanAnswers answers =
-        scanOf({found(0x01, 0), found(0x02, 5), found(0x03, 0), garbled(0x08), found(0x0A, 2),
-                garbled(0x0C)});
+    const site::ScanAnswers answers = scanOf({found(0x01, 0), found(0x02, 5), found(0x03, 0),
+                                              garbled(0x08), found(0x0A, 2), garbled(0x0C)});
     const site::CheckOutcome outcome = site::compareWithBus(s, bus, {0x01, 0x10}, answers);
     ASSERT_EQ(outcome.panels.size(), 4u);
     EXPECT_EQ(outcome.panels[0].result, CheckResult::Ok);
@@ -174,27 +191,29 @@ class AskAgain : public testing::TestWithParam<AgainCase> {};
 
 // busSite's bus 1号 plans 01, 02, 04 and 08.
 TEST_P(AskAgain, WhatMayBeALateAnswer) {
-    EXPECT_EQ(site::addressesToAskAgain(busSite(), {gbk("1号")}, {0x01, 0x10},
-                                        scanOf(GetParam().heard)),
-              GetParam().again);
+    EXPECT_EQ(
+        site::addressesToAskAgain(busSite(), {gbk("1号")}, {0x01, 0x10}, scanOf(GetParam().heard)),
+        GetParam().again);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AskAgain,
     testing::Values(
-        AgainCase{"all answered", {found(0x01, 0), found(0x02, 3), found(0x04, 0), found(0x08, 1)},
-                  {}},
+        AgainCase{
+            "all answered", {found(0x01, 0), found(0x02, 3), found(0x04, 0), found(0x08, 1)}, {}},
         AgainCase{"planned and silent", {found(0x01, 0), found(0x02, 3), found(0x08, 1)}, {0x04}},
         // A late answer from 01 lands at 02, garbled with 02's own.
         AgainCase{"late panel and its neighbour",
-                  {garbled(0x02), found(0x04, 0), found(0x08, 1)}, {0x01, 0x02}},
+                  {garbled(0x02), found(0x04, 0), found(0x08, 1)},
+                  {0x01, 0x02}},
         // Unplanned addresses are asked again only when their answer may not be theirs.
         AgainCase{"unplanned",
                   {found(0x01, 0), found(0x02, 3), found(0x04, 0), found(0x08, 1), found(0x09, 0),
                    naming(0x0A, 0x09, 0), garbled(0x0B)},
                   {0x0A, 0x0B}},
         AgainCase{"mode differs is an answer",
-                  {found(0x01, 5), found(0x02, 3), found(0x04, 0), found(0x08, 1)}, {}}),
+                  {found(0x01, 5), found(0x02, 3), found(0x04, 0), found(0x08, 1)},
+                  {}}),
     caseName<testing::TestParamInfo<AgainCase>>);
 
 TEST(BusCheck, SecondAnswersTakeThePlaceOfTheFirst) {

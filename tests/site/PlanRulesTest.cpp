@@ -30,7 +30,8 @@ class PlanRefusals : public testing::TestWithParam<PlanCase> {};
 TEST_P(PlanRefusals, NameThePanelTheKeyAndTheReason) {
     const site::Site s = GetParam().plan();
     std::vector<std::string> shown;
-    for (const site::Refusal& r : site::planRefusals(s)) shown.push_back(utf8(site::describe(r, s)));
+    for (const site::Refusal& r : site::planRefusals(s))
+        shown.push_back(utf8(site::describe(r, s)));
     EXPECT_EQ(shown, GetParam().refusals);
 }
 
@@ -63,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"[面板2]「乙」 地址：与 [面板1]「甲」 同在总线「」上，地址都是 10",
                   "[面板3]「丙」 地址：与 [面板1]「甲」 同在总线「」上，地址都是 10"}},
         PlanCase{"address 00 and FF",
-                 [] { return withPanels({panelAt("甲", "1号", 0x00), panelAt("乙", "1号", 0xFF)}); },
+                 [] {
+                     return withPanels({panelAt("甲", "1号", 0x00), panelAt("乙", "1号", 0xFF)});
+                 },
                  {"[面板1]「甲」 地址：地址 00 不在 01 到 FE 之间",
                   "[面板2]「乙」 地址：地址 FF 不在 01 到 FE 之间"}},
         PlanCase{"rows the write refuses",

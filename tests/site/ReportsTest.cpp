@@ -28,12 +28,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CsvCells,
                                          CellCase{"a,b", "\"a,b\""},
                                          CellCase{"say \"hi\"", "\"say \"\"hi\"\"\""},
                                          CellCase{"two\r\nlines", "\"two\r\nlines\""},
-                                         CellCase{"=1+2", "'=1+2"},
-                                         CellCase{"+49", "'+49"},
-                                         CellCase{"-3", "'-3"},
-                                         CellCase{"@SUM(A1)", "'@SUM(A1)"},
-                                         CellCase{"\tx", "'\tx"},
-                                         CellCase{"=A1,B1", "\"'=A1,B1\""},
+                                         CellCase{"=1+2", "'=1+2"}, CellCase{"+49", "'+49"},
+                                         CellCase{"-3", "'-3"}, CellCase{"@SUM(A1)", "'@SUM(A1)"},
+                                         CellCase{"\tx", "'\tx"}, CellCase{"=A1,B1", "\"'=A1,B1\""},
                                          CellCase{"3-302", "3-302"}));
 
 site::Site reportSite() {
@@ -56,11 +53,12 @@ site::Site reportSite() {
 TEST(Reports, CsvHasAByteOrderMarkAndOneLinePerPanel) {
     const QByteArray csv = site::reportCsv(reportSite());
     ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(csv.mid(3).toStdString(),
-              "名称,总线,地址,按键模式,按键数,波特率,多数据间隔,双击常数,学习条数,写入时间,回读时间,"
-              "回读地址,回读模式,核对结果,核对时间,核对模式,核对地址\r\n"
-              "<script>alert(1)</script>,\"'=HYPERLINK(\"\"x\"\")\",05,固定AB码,,,,,2,,,,,正常,"
-              "2026-12-13 10:42:05,,\r\n");
+    EXPECT_EQ(
+        csv.mid(3).toStdString(),
+        "名称,总线,地址,按键模式,按键数,波特率,多数据间隔,双击常数,学习条数,写入时间,回读时间,"
+        "回读地址,回读模式,核对结果,核对时间,核对模式,核对地址\r\n"
+        "<script>alert(1)</script>,\"'=HYPERLINK(\"\"x\"\")\",05,固定AB码,,,,,2,,,,,正常,"
+        "2026-12-13 10:42:05,,\r\n");
 }
 
 TEST(Reports, HtmlShowsEveryTextAsTextAndNeedsNothingElse) {

@@ -103,7 +103,9 @@ const std::nullopt_t none = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsRead,
     testing::Values(
-        SettingCase{"all", "地址=05\r\n按键模式=固定AB码\r\n按键数=4\r\n波特率=9600\r\n多数据间隔=1E\r\n双击常数=46\r\n",
+        SettingCase{"all",
+                    "地址=05\r\n按键模式=固定AB码\r\n按键数=4\r\n波特率=9600\r\n多数据间隔="
+                    "1E\r\n双击常数=46\r\n",
                     settings(0x05, 3, 4, 9600, 0x1E, 0x46)},
         SettingCase{"none", "名称=x\r\n", settings(none, none, none, none, none, none)},
         SettingCase{"empty values", "地址=\r\n按键模式=\r\n按键数= \r\n波特率=\r\n",
@@ -122,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A file that cannot be used, and the message that says where and why.
 struct HostileCase {
     const char* name;
-    std::string text;      // UTF-8
-    const char* message;   // UTF-8
+    std::string text;     // UTF-8
+    const char* message;  // UTF-8
 };
 
 class HostileFiles : public testing::TestWithParam<HostileCase> {};
@@ -147,12 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "[面板2] 地址=5：应为两位十六进制数，01 到 FE"},
         HostileCase{"address three digits", "[面板1]\r\n地址=105\r\n",
                     "[面板1] 地址=105：应为两位十六进制数，01 到 FE"},
-        HostileCase{"mode unknown", "[面板1]\r\n按键模式=固定C码\r\n",
-                    "[面板1] 按键模式=固定C码：应为自定义A码、自定义AB码、固定A码、固定AB码、Modbus模式或单双击模式"},
-        HostileCase{"mode as a number", "[面板1]\r\n按键模式=3\r\n",
-                    "[面板1] 按键模式=3：应为自定义A码、自定义AB码、固定A码、固定AB码、Modbus模式或单双击模式"},
+        HostileCase{
+            "mode unknown", "[面板1]\r\n按键模式=固定C码\r\n",
+            "[面板1] "
+            "按键模式="
+            "固定C码：应为自定义A码、自定义AB码、固定A码、固定AB码、Modbus模式或单双击模式"},
+        HostileCase{
+            "mode as a number", "[面板1]\r\n按键模式=3\r\n",
+            "[面板1] "
+            "按键模式=3：应为自定义A码、自定义AB码、固定A码、固定AB码、Modbus模式或单双击模式"},
         HostileCase{"five keys", "[面板1]\r\n按键数=5\r\n", "[面板1] 按键数=5：应为 2、3 或 4"},
-        HostileCase{"key count with sign", "[面板1]\r\n按键数=+4\r\n", "[面板1] 按键数=+4：应为 2、3 或 4"},
+        HostileCase{"key count with sign", "[面板1]\r\n按键数=+4\r\n",
+                    "[面板1] 按键数=+4：应为 2、3 或 4"},
         HostileCase{"rate", "[面板1]\r\n波特率=4800\r\n",
                     "[面板1] 波特率=4800：应为 9600、19200、38400 或 115200"},
         HostileCase{"interval FF", "[面板1]\r\n多数据间隔=FF\r\n",
@@ -162,8 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Read in the order of the panels' numbers: the good first panel passes.
         HostileCase{"later panel", "[面板2]\r\n地址=zz\r\n[面板1]\r\n地址=01\r\n",
                     "[面板2] 地址=zz：应为两位十六进制数，01 到 FE"},
-        HostileCase{"long value cut", "[面板1]\r\n地址=" + std::string(200, '9') + "\r\n",
-                    "[面板1] 地址=99999999999999999999999999999999…：应为两位十六进制数，01 到 FE"}),
+        HostileCase{
+            "long value cut", "[面板1]\r\n地址=" + std::string(200, '9') + "\r\n",
+            "[面板1] 地址=99999999999999999999999999999999…：应为两位十六进制数，01 到 FE"}),
     caseName<testing::TestParamInfo<HostileCase>>);
 
 TEST(SiteText, TooManyPanelsAreRefused) {
@@ -175,9 +184,10 @@ TEST(SiteText, TooManyPanelsAreRefused) {
 }
 
 TEST(SiteText, PanelsComeInTheOrderOfTheirNumbers) {
-    const std::string text = gbk(
-        "[面板10]\r\n名称=十\r\n[现场]\r\n名称=楼\r\n[面板2]\r\n名称=二\r\n[面板01]\r\n名称=零一\r\n"
-        "[面板1]\r\n名称=一\r\n[面板2]\r\n名称=又一个二\r\n");
+    const std::string text =
+        gbk("[面板10]\r\n名称=十\r\n[现场]\r\n名称=楼\r\n[面板2]\r\n名称=二\r\n[面板01]\r\n名称="
+            "零一\r\n"
+            "[面板1]\r\n名称=一\r\n[面板2]\r\n名称=又一个二\r\n");
     const site::SiteRead read = site::parseSite(text);
     ASSERT_FALSE(read.problem);
     ASSERT_EQ(read.site.panels.size(), 3u);
@@ -194,9 +204,9 @@ TEST(SiteText, PanelsComeInTheOrderOfTheirNumbers) {
 }
 
 TEST(SiteText, UnknownKeysStayInOrderCommentsGo) {
-    const std::string text = gbk(
-        "; 一号楼的计划\r\n[现场]\r\n名称=楼\r\n版本=2\r\n[面板1]\r\nzeta=1\r\n名称=门口\r\n"
-        "; 注释\r\nalpha=2\r\n核对结果=正常\r\nZETA=3\r\n[附录]\r\nk=v\r\n");
+    const std::string text =
+        gbk("; 一号楼的计划\r\n[现场]\r\n名称=楼\r\n版本=2\r\n[面板1]\r\nzeta=1\r\n名称=门口\r\n"
+            "; 注释\r\nalpha=2\r\n核对结果=正常\r\nZETA=3\r\n[附录]\r\nk=v\r\n");
     const site::SiteRead read = site::parseSite(text);
     ASSERT_FALSE(read.problem);
     const site::PlannedPanel& p = read.site.panels.at(0);

@@ -14,7 +14,6 @@
 
 #include "ProgramRun.h"
 
-
 class SiteRunFolder {
 public:
     SiteRunFolder();

@@ -11,7 +11,8 @@ inline site::Site siteSaveLoopValues(char fill) {
     s.name = std::string(8, fill);
     // 2 MB in values short enough to be read back whole.
     site::ForeignSection notes{"notes", {}};
-    for (int k = 0; k < 200; ++k) notes.keys.push_back({"k" + std::to_string(k), std::string(10000, fill)});
+    for (int k = 0; k < 200; ++k)
+        notes.keys.push_back({"k" + std::to_string(k), std::string(10000, fill)});
     s.foreignSections.push_back(notes);
     for (int p = 0; p < 60; ++p) {
         site::PlannedPanel planned;

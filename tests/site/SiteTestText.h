@@ -23,8 +23,10 @@ inline std::string learningLines(const std::map<int, std::string>& data = {}) {
         const auto found = data.find(r);
         lines += "数据" + two(r) + "=" + (found != data.end() ? found->second : "") + "\r\n";
     }
-    for (int r = 1; r <= 48; ++r) lines += "按键框" + two(r) + "=" + (data.count(r) ? "1" : "0") + "\r\n";
-    for (int r = 1; r <= 48; ++r) lines += "按键状态框" + two(r) + "=" + (data.count(r) ? "2" : "0") + "\r\n";
+    for (int r = 1; r <= 48; ++r)
+        lines += "按键框" + two(r) + "=" + (data.count(r) ? "1" : "0") + "\r\n";
+    for (int r = 1; r <= 48; ++r)
+        lines += "按键状态框" + two(r) + "=" + (data.count(r) ? "2" : "0") + "\r\n";
     return lines;
 }
 

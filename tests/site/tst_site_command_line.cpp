@@ -22,10 +22,10 @@ const QString kBus1 = QStringLiteral("1号总线");
 
 // Six panels of bus 1 and one of bus 2, at 07 like one of bus 1's.
 QString everyResultSite() {
-    return QStringLiteral("[现场]\r\n名称=样板楼\r\n") +
-           panelSection(1, "门口", kBus1, "01") + panelSection(2, "走廊", kBus1, "02") +
-           panelSection(3, "大堂", kBus1, "03") + panelSection(4, "会议室", kBus1, "04") +
-           panelSection(5, "302", kBus1, "05") + panelSection(6, "303", kBus1, "06") +
+    return QStringLiteral("[现场]\r\n名称=样板楼\r\n") + panelSection(1, "门口", kBus1, "01") +
+           panelSection(2, "走廊", kBus1, "02") + panelSection(3, "大堂", kBus1, "03") +
+           panelSection(4, "会议室", kBus1, "04") + panelSection(5, "302", kBus1, "05") +
+           panelSection(6, "303", kBus1, "06") +
            panelSection(7, "车库", QStringLiteral("2号总线"), "07");
 }
 
@@ -63,10 +63,10 @@ void SiteCommandLineTest::checkShowsEveryResultAndKeepsTheRecords() {
     // 02 never answers, 03 answers 40 ms late, 04 runs another mode, 05 names
     // 15 in its answer, a second panel shares 06, and nobody planned 0A.
     QVERIFY(folder_->startSim({"--site", site, "--bus", kBus1, "--silent", "02", "--late", "03",
-                               "--late-by", "40", "--other-mode", "04=02", "--answers-as",
-                               "05=15", "--extra", "06,0A=01"}));
-    const ProgramRun r =
-        folder_->run({"--site", site, "--check", "9", "--bus", kBus1, "--from", "01", "--to", "10"});
+                               "--late-by", "40", "--other-mode", "04=02", "--answers-as", "05=15",
+                               "--extra", "06,0A=01"}));
+    const ProgramRun r = folder_->run(
+        {"--site", site, "--check", "9", "--bus", kBus1, "--from", "01", "--to", "10"});
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.out, QByteArray("名称,总线,地址,计划模式,结果,总线模式\r\n"
@@ -118,15 +118,18 @@ void SiteCommandLineTest::unusableSiteFilesExit65_data() {
     QTest::newRow("address") << QStringLiteral("[现场]\r\n[面板1]\r\n地址=5G\r\n")
                              << QByteArray(": [面板1] 地址=5G：应为两位十六进制数，01 到 FE\n");
     QTest::newRow("not a site") << QStringLiteral("[串口配置]\r\n端口号=1\r\n")
-                                << QByteArray(": [现场]：文件中没有这一段，也没有 [面板1] 等面板段："
-                                              "不是现场文件\n");
-    QTest::newRow("plan") << QStringLiteral("[现场]\r\n") + panelSection(1, "甲", "A", "05") +
-                                 panelSection(2, "乙", "A", "05") +
-                                 QStringLiteral("[面板3]\r\n地址=00\r\n数据02=XY\r\n按键框02=1\r\n")
-                          << QByteArray(": the plan cannot be built:\n"
-                                        "  [面板2]「乙」 地址：与 [面板1]「甲」 同在总线「A」上，地址都是 05\n"
-                                        "  [面板3]「」 地址：地址 00 不在 01 到 FE 之间\n"
-                                        "  [面板3]「」 数据02：请检查输入的数据是否为十六进制 XY\n");
+                                << QByteArray(
+                                       ": [现场]：文件中没有这一段，也没有 [面板1] 等面板段："
+                                       "不是现场文件\n");
+    QTest::newRow("plan")
+        << QStringLiteral("[现场]\r\n") + panelSection(1, "甲", "A", "05") +
+               panelSection(2, "乙", "A", "05") +
+               QStringLiteral("[面板3]\r\n地址=00\r\n数据02=XY\r\n按键框02=1\r\n")
+        << QByteArray(
+               ": the plan cannot be built:\n"
+               "  [面板2]「乙」 地址：与 [面板1]「甲」 同在总线「A」上，地址都是 05\n"
+               "  [面板3]「」 地址：地址 00 不在 01 到 FE 之间\n"
+               "  [面板3]「」 数据02：请检查输入的数据是否为十六进制 XY\n");
 }
 
 void SiteCommandLineTest::unusableSiteFilesExit65() {

@@ -17,21 +17,23 @@
 #include <QTest>
 
 #include "BoxAnswers.h"
-#include "ConfigFile.h"
 #include "BusWindow.h"
+#include "ConfigFile.h"
 #include "ConfigWindowSupport.h"
 #include "ModalSteps.h"
+#include "SimOptions.h"
 #include "SiteFile.h"
 #include "SitePage.h"
 #include "SitePanels.h"
-#include "SimOptions.h"
 #include "TestMain.h"
 
 namespace {
 
 class SitePageDriver {
 public:
-    explicit SitePageDriver(TestWindow& w) : w_(w) { tabs()->setCurrentIndex(SitePage::kPageIndex); }
+    explicit SitePageDriver(TestWindow& w) : w_(w) {
+        tabs()->setCurrentIndex(SitePage::kPageIndex);
+    }
 
     SitePage& page() const { return w_->sitePage(); }
     QTabWidget* tabs() const { return w_->control<QTabWidget>(QStringLiteral("选择夹1")); }
@@ -75,7 +77,8 @@ QString writeSite(const QTemporaryDir& dir, const QString& name, const QString& 
     const QString path = dir.filePath(name);
     QFile file(path);
     const std::string bytes = Gbk::fromQString(utf8);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return path;
 }
 
@@ -195,9 +198,8 @@ void SitePageTest::anExportedPanelIsWhatSaveAsWrites() {
         d.button("按钮023")->click();
         const QString saved = folder.path() + QStringLiteral("/另存%1.mbvek").arg(panel);
         ModalSteps steps;
-        steps.then<QFileDialog>([saved](QFileDialog* dialog) {
-            cfgtest::typeNameAndConfirm(dialog, saved);
-        });
+        steps.then<QFileDialog>(
+            [saved](QFileDialog* dialog) { cfgtest::typeNameAndConfirm(dialog, saved); });
         QVERIFY(steps.run([&w] { QTest::mouseClick(w.button("按钮004"), Qt::LeftButton); }));
         QCOMPARE(cfgtest::readBytes(exported), cfgtest::readBytes(saved));
         QVERIFY(cfgtest::readBytes(exported).find("=7\r\n") != std::string::npos);
@@ -223,8 +225,8 @@ void SitePageTest::importedFilesBecomePanelsAndReportsAreWritten() {
         cfgtest::typeNameAndConfirm(dialog, QStringLiteral("\"一楼门口.mbvek\" \"二楼.mbvek\""));
     });
     QVERIFY(steps.run([&d] { QTest::mouseClick(d.button("按钮020"), Qt::LeftButton); }));
-    QCOMPARE(d.rows(), (QStringList{QStringLiteral("一楼门口||||2|||"),
-                                    QStringLiteral("二楼||||1|||")}));
+    QCOMPARE(d.rows(),
+             (QStringList{QStringLiteral("一楼门口||||2|||"), QStringLiteral("二楼||||1|||")}));
     // Indexes as the learning page's lists take them: 7 is 按键4.
     QCOMPARE(w->openSite()->panels.at(0).config.rows[1].keyIndex, 4);
 
@@ -248,15 +250,16 @@ void SitePageTest::aPlanThatCannotBeBuiltIsShownAndNotChecked() {
     BusWindow w({sim::makePanel(0x01)});
     QVERIFY(w.ready());
     SitePageDriver d(w.window());
-    const QString path = writeSite(
-        dir, "s.mbsite",
-        twoPanels() + QStringLiteral("[面板3]\r\n名称=前台\r\n总线=1号\r\n地址=01\r\n"
-                                     "数据02=XYZ\r\n按键框02=1\r\n按键状态框02=1\r\n"));
+    const QString path =
+        writeSite(dir, "s.mbsite",
+                  twoPanels() + QStringLiteral("[面板3]\r\n名称=前台\r\n总线=1号\r\n地址=01\r\n"
+                                               "数据02=XYZ\r\n按键框02=1\r\n按键状态框02=1\r\n"));
     QVERIFY(d.page().openPath(path));
-    QCOMPARE(d.label("透明标签13"),
-             QStringLiteral("计划无法实施（共 2 处），不能核对总线或导出报告：\n"
-                            "[面板3]「前台」 地址：与 [面板1]「门口」 同在总线「1号」上，地址都是 01\n"
-                            "[面板3]「前台」 数据02：请检查输入的数据是否为十六进制 XYZ"));
+    QCOMPARE(
+        d.label("透明标签13"),
+        QStringLiteral("计划无法实施（共 2 处），不能核对总线或导出报告：\n"
+                       "[面板3]「前台」 地址：与 [面板1]「门口」 同在总线「1号」上，地址都是 01\n"
+                       "[面板3]「前台」 数据02：请检查输入的数据是否为十六进制 XYZ"));
     QVERIFY(!d.button("按钮026")->isEnabled());
     QVERIFY(!d.button("按钮021")->isEnabled());
     // Work in progress is saved all the same.
@@ -290,7 +293,8 @@ void SitePageTest::aHostileFileIsNotOpened() {
         box->accept();
     });
     QVERIFY(steps.run([&] { d.page().openPath(bad); }));
-    QCOMPARE(said, QStringLiteral("无法打开现场文件：%1\n[面板1] 按键数=9：应为 2、3 或 4").arg(bad));
+    QCOMPARE(said,
+             QStringLiteral("无法打开现场文件：%1\n[面板1] 按键数=9：应为 2、3 或 4").arg(bad));
     // The site before stays open, its file named.
     QCOMPARE(d.page().path(), dir.filePath("good.mbsite"));
     QCOMPARE(d.rows().size(), 2);
@@ -336,9 +340,10 @@ void SitePageTest::theCheckKeepsEachResultInTheRecord() {
         checked << d.model()->index(r, 7).data().toString();
     QCOMPARE(checked, (QStringList{"正常", "正常", "未应答", "正常", "正常", "模式不符", "地址不符",
                                    "地址冲突"}));
-    QCOMPARE(d.label("透明标签12"),
-             QStringLiteral("核对完成：正常 4，模式不符 1，地址不符 1，地址冲突 1，未应答 1，计划外 1"
-                            "；结果已存入现场文件"));
+    QCOMPARE(
+        d.label("透明标签12"),
+        QStringLiteral("核对完成：正常 4，模式不符 1，地址不符 1，地址冲突 1，未应答 1，计划外 1"
+                       "；结果已存入现场文件"));
     QVERIFY(!d.page().isModified());
     const site::SiteRead saved = site::readSiteFile(path);
     QCOMPARE(saved.site, *w.window()->openSite());

@@ -99,7 +99,8 @@ inline KillRun killAtAnyMoment(const char* program, const QString& path, int kil
         }
         // Not a wait for anything: it only spreads the kills over the whole
         // of a save (a few milliseconds) and the pauses between saves.
-        const auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 6000);
+        const auto at =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 6000);
         while (std::chrono::steady_clock::now() < at) {
         }
         if (loop.kill()) ++run.insideASave;
@@ -110,7 +111,8 @@ inline KillRun killAtAnyMoment(const char* program, const QString& path, int kil
             return run;
         }
         const QDir folder = target.dir();
-        for (const QString& name : folder.entryList({target.fileName() + ".*"}, QDir::Files | QDir::Hidden))
+        for (const QString& name :
+             folder.entryList({target.fileName() + ".*"}, QDir::Files | QDir::Hidden))
             QFile::remove(folder.filePath(name));
     }
     return run;
