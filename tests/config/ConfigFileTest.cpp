@@ -10,11 +10,14 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ConfigFile.h"
+#include "ReplaceWatch.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -251,6 +254,25 @@ TEST_F(ConfigFileTest, SavingOverOwnFileEqualsAFreshSaveAndLeavesNoOtherFile) {
     EXPECT_EQ(readBytes(path("twice.mbvek")), readBytes(path("fresh.mbvek")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({"fresh.mbvek", "twice.mbvek"}));
+}
+
+// A save never writes into the file it replaces: the old file is only read,
+// and the new one takes its name in one rename. Watched through inotify, the
+// old file sees no change to its bytes (IN_MODIFY, which a write or a
+// truncation gives), and the folder sees the name come by a rename alone,
+// never removed, created or written under it. (Opening the old file for
+// writing, which the save does to prove that it may, changes nothing.)
+TEST_F(ConfigFileTest, SaveReplacesTheFileWithoutWritingIntoIt) {
+    const QString file = path("watched.mbvek");
+    writeBytes(file, "[Notes]\r\nkept=1\r\n");
+    bool saved = false;
+    const ReplaceSeen seen =
+        watchReplacement(file, [&] { saved = writeConfig(file, sampleValues()); });
+    ASSERT_TRUE(seen.watched);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(seen.oldFileModified, 0);
+    EXPECT_EQ(seen.underItsName, std::vector<std::string>{"renamed in"});
+    EXPECT_EQ(readConfig(file).port.portNumber, "3");
 }
 
 struct ModeCase {
