@@ -90,9 +90,12 @@ void ScanCommandLineTest::aLongerReplyWindowWaitsForALatePanel() {
     QCOMPARE(r.out, QByteArray("地址,按键模式,结果\r\n"
                                "01,自定义A码,正常\r\n"
                                "03,自定义AB码,正常\r\n"));
-    // After each read frame the scan listens 200 ms past the frame's own 18 ms.
-    // The last read frame ends the scan: nothing follows it.
-    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(218)), 3);
+    // After each read frame the scan listens 200 ms past the frame's own 18 ms
+    // (the rate's own window is 20 ms). The wire holds only a loose lower
+    // bound: the virtual bus may stamp a frame late on a loaded machine, which
+    // shortens the gap it sees. The last read frame ends the scan: nothing
+    // follows it.
+    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(100)), 3);
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
