@@ -29,9 +29,8 @@ int scan(const Options& options) {
                                           .arg(done == total ? QStringLiteral("\n") : QString()));
                          });
     }
-    const std::chrono::milliseconds window = options.replyWindowMs
-                                                 ? std::chrono::milliseconds(*options.replyWindowMs)
-                                                 : scan::replyWindow(options.baudRate);
+    const std::chrono::milliseconds window =
+        commandLineReplyWindow(options.replyWindowMs, options.baudRate);
     const command::Outcome outcome =
         bus.run(busScan.command({options.first, options.last}, window));
     if (outcome != command::Outcome::Completed) {

@@ -1,5 +1,7 @@
 #include "PanelWriter.h"
 
+#include <memory>
+
 #include "FrameCatalogue.h"
 #include "GbkCodec.h"
 #include "PanelCommandTexts.h"
@@ -26,11 +28,18 @@ QString text(const std::string& gbk) { return Gbk::toQString(gbk); }
 
 namespace PanelWriter {
 
-Command writeLearningTable(const panel::LearningRows& rows) {
+Command writeLearningTable(const panel::LearningRows& rows,
+                           std::function<void(int row)> refusedRow) {
     const QString name = QStringLiteral("写入面板");
     const QString caption = text(PanelCommandTexts::infoCaption());
-    if (const auto message = WriteRules::firstRefusal(rows)) {
-        return {name, {Inform{text(*message), caption, false}}, {}};
+    if (const auto refused = WriteRules::firstRefusedRow(rows)) {
+        const int row = *refused;
+        const auto message = WriteRules::refusal(row, rows[static_cast<std::size_t>(row - 1)]);
+        Command refusal{name, {Inform{text(message.value_or(std::string())), caption, false}}, {}};
+        if (refusedRow) {
+            refusal.steps.push_back(Call{[refusedRow, row](Flow&) { refusedRow(row); }});
+        }
+        return refusal;
     }
 
     // The begin frame is already out when the user cancels; the panel drops
@@ -39,9 +48,14 @@ Command writeLearningTable(const panel::LearningRows& rows) {
                   {Wait{kBeforeBegin}, Send{std::string(protocol::FrameCatalogue::WriteBeginFrame)},
                    Wait{kAfterBegin}, Ask{text(PanelCommandTexts::confirmWrite()), caption}},
                   {}};
+    // Entries that went out, counted for the message of a write broken off.
+    auto sent = std::make_shared<int>(0);
+    int due = 0;
     for (int r = 1; r <= panel::kRowCount; ++r) {
         if (auto frame = WriteRules::entryFrame(r, rows[static_cast<std::size_t>(r - 1)])) {
+            ++due;
             write.steps.push_back(Send{std::move(*frame)});
+            write.steps.push_back(Call{[sent](Flow&) { ++*sent; }});
             write.steps.push_back(Wait{kAfterEntry});
         }
         // Rows that are not sent move the bar at once.
@@ -54,8 +68,12 @@ Command writeLearningTable(const panel::LearningRows& rows) {
          Inform{text(PanelCommandTexts::writeDone()), caption, false},
          Progress{ProgressBarValues::kRest}});
     // The bar keeps the place where the write stopped while the message is open.
-    write.onSendFailure = {Inform{text(PanelCommandTexts::writeIncomplete()), caption, true},
-                           Progress{ProgressBarValues::kRest}};
+    write.onSendFailure = {
+        Call{[sent, due, caption](Flow& flow) {
+            flow.insertNext(
+                {Inform{text(PanelCommandTexts::writeIncomplete(*sent, due)), caption, true}});
+        }},
+        Progress{ProgressBarValues::kRest}};
     return write;
 }
 
