@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "PanelConfig.h"
+#include "Site.h"
 #include "WindowControls.h"
 
 class BusConnection;
@@ -19,6 +20,7 @@ class LearningTable;
 class QCloseEvent;
 class QLabel;
 class ScanPage;
+class SitePage;
 class WindowConfigUi;
 struct ProgramValues;
 
@@ -58,6 +60,9 @@ public:
     WindowConfigUi& configUi() { return *configUi_; }
     // The port, the frame sender, the command runner, the burst and receive monitors.
     BusConnection& busConnection() { return *bus_; }
+    // The page 现场调试, and the site open there (none before one is created or opened).
+    SitePage& sitePage() { return *sitePage_; }
+    const site::Site* openSite() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +72,9 @@ private:
     void wireSignals();
     void wirePort();
     void wireScanPage();
+    void wireSitePage();
+    // A site's panel shown on the learning page and in the settings lists.
+    void showSitePanel(const panel::PanelConfig& planned);
     // A configuration read from a file: its rows and port texts.
     void showFileValues(const panel::PanelConfig& loaded);
     command::Command settingCommand(PanelSetting setting);
@@ -86,6 +94,7 @@ private:
     std::unique_ptr<BusConnection> bus_;
     ControlState* controlState_ = nullptr;
     ScanPage* scanPage_ = nullptr;
+    SitePage* sitePage_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.

@@ -13,6 +13,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -25,11 +26,13 @@
 namespace {
 
 const QColor kCaptionRed(255, 0, 0);
+const QColor kWarningRed(200, 0, 0);
 const QColor kHelpBackground(236, 236, 236);
 constexpr int kHelpPointSize = 9;
 // The window's text stays 12 pixels high (宋体 at 9 points) whatever the
 // desktop's own font, so every text fits the layout's sizes.
 constexpr int kWindowPixelSize = 12;
+constexpr int kTableRowHeight = 20;
 
 // 宋体 where it exists; on other systems the nearest CJK face installed.
 QFont cjkFont() {
@@ -83,6 +86,11 @@ QWidget* createLabel(const ControlRow& row, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(row.text), parent);
     label->setAutoFillBackground(false);
     if (row.options & WrapText) label->setWordWrap(true);
+    if (row.options & RedText) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, kWarningRed);
+        label->setPalette(palette);
+    }
     return label;
 }
 
@@ -172,6 +180,18 @@ QWidget* createTable(const ControlRow& row, QWidget* parent) {
     return table;
 }
 
+QWidget* createTableView(const ControlRow&, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setVisible(false);
+    // One line of the window's 12-pixel text per row.
+    view->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    return view;
+}
+
 QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
     switch (row.kind) {
         case ControlKind::GroupBox:
@@ -196,6 +216,8 @@ QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
             return createProgressBar(row, parent);
         case ControlKind::Table:
             return createTable(row, parent);
+        case ControlKind::TableView:
+            return createTableView(row, parent);
     }
     return nullptr;
 }
@@ -238,7 +260,17 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QPushButton>(made, "按钮014"), take<QPushButton>(made, "按钮015"),
               take<QPushButton>(made, "按钮016"), take<QProgressBar>(made, "进度条2"),
               take<QLabel>(made, "透明标签5"),    take<QLabel>(made, "透明标签6"),
-              take<QTableWidget>(made, "表格1")};
+              take<QTableWidget>(made, "表格1"),  take<QLineEdit>(made, "编辑框149")};
+    c.site = {take<QPushButton>(made, "按钮017"),  take<QPushButton>(made, "按钮018"),
+              take<QPushButton>(made, "按钮019"),  take<QPushButton>(made, "按钮020"),
+              take<QPushButton>(made, "按钮021"),  take<QPushButton>(made, "按钮022"),
+              take<QPushButton>(made, "按钮023"),  take<QPushButton>(made, "按钮024"),
+              take<QPushButton>(made, "按钮025"),  take<QLineEdit>(made, "编辑框150"),
+              take<QLabel>(made, "透明标签9"),     take<QComboBox>(made, "组合框151"),
+              take<QPushButton>(made, "按钮026"),  take<QPushButton>(made, "按钮027"),
+              take<QProgressBar>(made, "进度条3"), take<QLabel>(made, "透明标签11"),
+              take<QTableView>(made, "表格2"),     take<QLabel>(made, "透明标签12"),
+              take<QLabel>(made, "透明标签13")};
     return c;
 }
 

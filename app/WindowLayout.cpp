@@ -26,7 +26,7 @@ std::vector<ControlRow> buildTable() {
                                "固定AB码",  "Modbus模式", "单双击模式"};
     const QStringList keyCounts{"设为二键", "设为三键", "设为四键"};
     const QStringList baudRates{"9600", "19200", "38400", "115200"};
-    const QStringList pages{"按键学习区", "使用说明", "总线扫描"};
+    const QStringList pages{"按键学习区", "使用说明", "总线扫描", "现场调试"};
     const QStringList scanAddresses = scanAddressItems();
     const QStringList scanColumns{"地址", "按键模式", "结果"};
 
@@ -88,6 +88,33 @@ std::vector<ControlRow> buildTable() {
         {"透明标签6", K::Label, "选择夹1", 2, {596, 68, 440, 40}, "", none, -1, PagePlace | WrapText},
         {"进度条2", K::ProgressBar, "选择夹1", 2, {16, 48, 1020, 10}, "", none, -1, PagePlace},
         {"表格1", K::Table, "选择夹1", 2, {16, 68, 560, 360}, "", scanColumns, -1, PagePlace},
+        // How long the scan listens at each address; empty for the rate's own window.
+        {"透明标签7", K::Label, "选择夹1", 2, {750, 16, 110, 16}, "应答窗口(毫秒)：", none, -1, PagePlace},
+        {"编辑框149", K::LineEdit, "选择夹1", 2, {862, 14, 56, 20}, "", none, -1, PagePlace | CentredText},
+
+        // The site's page: the site file, its panels, and the plan held against the bus.
+        {"按钮017", K::Button, "选择夹1", 3, {16, 8, 76, 30}, "新建现场", none, -1, PagePlace},
+        {"按钮018", K::Button, "选择夹1", 3, {98, 8, 76, 30}, "打开现场", none, -1, PagePlace},
+        {"按钮019", K::Button, "选择夹1", 3, {180, 8, 76, 30}, "保存现场", none, -1, PagePlace},
+        {"按钮020", K::Button, "选择夹1", 3, {262, 8, 76, 30}, "导入配置", none, -1, PagePlace},
+        {"按钮021", K::Button, "选择夹1", 3, {344, 8, 76, 30}, "导出报告", none, -1, PagePlace},
+        {"按钮022", K::Button, "选择夹1", 3, {440, 8, 76, 30}, "添加面板", none, -1, PagePlace},
+        {"按钮023", K::Button, "选择夹1", 3, {522, 8, 76, 30}, "编辑面板", none, -1, PagePlace},
+        {"按钮024", K::Button, "选择夹1", 3, {604, 8, 76, 30}, "删除面板", none, -1, PagePlace},
+        {"按钮025", K::Button, "选择夹1", 3, {686, 8, 76, 30}, "导出面板", none, -1, PagePlace},
+        {"透明标签8", K::Label, "选择夹1", 3, {16, 48, 64, 16}, "现场名称：", none, -1, PagePlace},
+        {"编辑框150", K::LineEdit, "选择夹1", 3, {80, 45, 220, 22}, "", none, -1, PagePlace},
+        {"透明标签9", K::Label, "选择夹1", 3, {316, 48, 720, 16}, "", none, -1, PagePlace},
+        {"透明标签10", K::Label, "选择夹1", 3, {16, 78, 40, 16}, "总线：", none, -1, PagePlace},
+        {"组合框151", K::DropDownList, "选择夹1", 3, {56, 76, 160, 20}, "", none, -1, PagePlace},
+        {"按钮026", K::Button, "选择夹1", 3, {230, 72, 80, 28}, "核对总线", none, -1, PagePlace},
+        {"按钮027", K::Button, "选择夹1", 3, {318, 72, 80, 28}, "停止", none, -1, PagePlace},
+        {"进度条3", K::ProgressBar, "选择夹1", 3, {412, 81, 624, 10}, "", none, -1, PagePlace},
+        {"透明标签11", K::Label, "选择夹1", 3, {16, 108, 1020, 16}, "", none, -1, PagePlace},
+        {"表格2", K::TableView, "选择夹1", 3, {16, 128, 1020, 232}, "", none, -1, PagePlace},
+        {"透明标签12", K::Label, "选择夹1", 3, {16, 366, 1020, 16}, "", none, -1, PagePlace},
+        {"透明标签13", K::Label, "选择夹1", 3, {16, 386, 1020, 44}, "", none, -1,
+         PagePlace | WrapText | RedText},
     };
     // clang-format on
 }

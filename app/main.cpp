@@ -8,6 +8,7 @@
 #include "ProgramValues.h"
 #include "QtTranslation.h"
 #include "ScanCommandLine.h"
+#include "SiteCommandLine.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
@@ -34,6 +35,10 @@ int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv)
             return CommandLine::kDone;
         case CommandLine::Mode::Scan:
             return ScanCommandLine::run(argc, argv, request.scan);
+        case CommandLine::Mode::SiteCheck:
+            return SiteCommandLine::runCheck(argc, argv, request.site);
+        case CommandLine::Mode::SiteReport:
+            return SiteCommandLine::runReport(argc, argv, request.site);
         case CommandLine::Mode::Window:
             break;
     }

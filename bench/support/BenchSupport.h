@@ -3,6 +3,7 @@
 // that runs without a display.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "PreciseDelay.h"
 #include "TestMain.h"
 
 namespace bench {
@@ -66,5 +68,29 @@ private:
     std::chrono::steady_clock::duration longest_{};
     bool ticked_ = false;
 };
+
+// How late 100 precise waits of `wait` end right now, in ms: how busy the
+// machine is, beside the figures of a benchmark whose commands wait.
+inline std::vector<double> waitLateness(std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> late;
+    PreciseDelay delay;
+    QEventLoop loop;
+    Clock::time_point started;
+    QObject::connect(&delay, &PreciseDelay::elapsed, [&] {
+        late.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - started - wait).count());
+        if (late.size() == 100) {
+            loop.quit();
+            return;
+        }
+        started = Clock::now();
+        delay.start(wait);
+    });
+    started = Clock::now();
+    delay.start(wait);
+    loop.exec();
+    return late;
+}
 
 }  // namespace bench
