@@ -38,13 +38,47 @@ const std::vector<OptionRow>& optionRows() {
          "Prints every frame received on port number N until Ctrl+C, without a window.",
          Role::Selects,
          {Mode::Monitor}},
+        {{"check"},
+         "N",
+         "Holds the site's plan against the bus on port number N (with --site).",
+         Role::Selects,
+         {Mode::SiteCheck}},
+        {{"report"},
+         "OUT",
+         "Writes the site's report into OUT, .html or .csv (with --site).",
+         Role::Selects,
+         {Mode::SiteReport}},
+        {{"site"},
+         "FILE",
+         "The site file of --check and --report; with --monitor, frames that carry a "
+         "planned row's data are named by its panel and row.",
+         Role::GoesWith,
+         {Mode::SiteCheck, Mode::SiteReport, Mode::Monitor}},
+        {{"bus"},
+         "LABEL",
+         "The bus of the site that --check holds against the port (default: every bus).",
+         Role::GoesWith,
+         {Mode::SiteCheck}},
         {{"baud"},
          "R",
          "The line rate in bit/s: 9600 (default), 19200, 38400 or 115200.",
          Role::GoesWith,
-         {Mode::Scan, Mode::Monitor}},
-        {{"from"}, "XX", "The scan's first address (default 01).", Role::GoesWith, {Mode::Scan}},
-        {{"to"}, "YY", "The scan's last address (default FE).", Role::GoesWith, {Mode::Scan}},
+         {Mode::Scan, Mode::SiteCheck, Mode::Monitor}},
+        {{"from"},
+         "XX",
+         "The first address asked (default 01).",
+         Role::GoesWith,
+         {Mode::Scan, Mode::SiteCheck}},
+        {{"to"},
+         "YY",
+         "The last address asked (default FE).",
+         Role::GoesWith,
+         {Mode::Scan, Mode::SiteCheck}},
+        {{"reply-window"},
+         "MS",
+         "How long each address is listened to, 1 to 1000 ms (default: 20 at 9600).",
+         Role::GoesWith,
+         {Mode::Scan, Mode::SiteCheck}},
         {{"for"},
          "SECONDS",
          "How long --monitor listens (default: until Ctrl+C).",
@@ -187,17 +221,87 @@ bool readValues(const QCommandLineParser& parser, const QString& name, const QSt
     return true;
 }
 
-void readScan(const QCommandLineParser& parser, Request& request) {
-    ScanCommandLine::Options& o = request.scan;
+// The bus options of --scan and --check: the port, the rate, the range and
+// the reply window.
+struct BusOptions {
+    int port = 0;
+    int baudRate = 9600;
+    int first = 0x01;
+    int last = 0xFE;
+    std::optional<int> replyWindowMs;
+};
+
+void readBus(const QCommandLineParser& parser, const QString& portOption, BusOptions& o,
+             QString& error) {
+    const auto window = [](const QString& v) { return decimal(v, 1, 1000); };
     const QString anAddress = QStringLiteral("an address of two hex digits, 01 to FE");
-    QString& error = request.error;
-    if (!readValues(parser, "scan", kPortNumber, portNumber, o.port, error) ||
+    int windowMs = 0;
+    if (!readValues(parser, portOption, kPortNumber, portNumber, o.port, error) ||
         !readValues(parser, "baud", panelRatesText(), panelRate, o.baudRate, error) ||
         !readValues(parser, "from", anAddress, address, o.first, error) ||
-        !readValues(parser, "to", anAddress, address, o.last, error)) {
+        !readValues(parser, "to", anAddress, address, o.last, error) ||
+        !readValues(parser, "reply-window", "a time from 1 to 1000 ms", window, windowMs, error)) {
         return;
     }
+    if (parser.isSet(QStringLiteral("reply-window"))) o.replyWindowMs = windowMs;
     if (o.first > o.last) error = QStringLiteral("--from must not lie above --to");
+}
+
+void readScan(const QCommandLineParser& parser, Request& request) {
+    BusOptions bus;
+    readBus(parser, QStringLiteral("scan"), bus, request.error);
+    request.scan = {bus.port, bus.baudRate, bus.first, bus.last, bus.replyWindowMs};
+}
+
+// The last value given for the option; a value may not be empty.
+bool readText(const QCommandLineParser& parser, const QString& name, const QString& wanted,
+              QString& into, QString& error) {
+    for (const QString& value : parser.values(name)) {
+        if (value.isEmpty()) {
+            error = QStringLiteral("--%1 takes %2, not \"\"").arg(name, wanted);
+            return false;
+        }
+        into = value;
+    }
+    return true;
+}
+
+void readSite(const QCommandLineParser& parser, Request& request) {
+    SiteCommandLine::Options& o = request.site;
+    QString& error = request.error;
+    const QString mode =
+        request.mode == Mode::SiteCheck ? QStringLiteral("--check") : QStringLiteral("--report");
+    if (!parser.isSet(QStringLiteral("site"))) {
+        error = QStringLiteral("%1 needs --site").arg(mode);
+        return;
+    }
+    if (!readText(parser, "site", "a site file", o.sitePath, error)) return;
+    if (request.mode == Mode::SiteReport) {
+        if (!readText(parser, "report", "a file name", o.reportPath, error)) return;
+        const QString lower = o.reportPath.toLower();
+        if (lower.endsWith(QStringLiteral(".csv"))) {
+            o.reportKind = site::ReportKind::Csv;
+        } else if (lower.endsWith(QStringLiteral(".html")) ||
+                   lower.endsWith(QStringLiteral(".htm"))) {
+            o.reportKind = site::ReportKind::Html;
+        } else {
+            error = QStringLiteral("--report takes a file name ending in .html or .csv, not \"%1\"")
+                        .arg(o.reportPath);
+        }
+        return;
+    }
+    BusOptions bus;
+    readBus(parser, QStringLiteral("check"), bus, error);
+    o.port = bus.port;
+    o.baudRate = bus.baudRate;
+    o.first = bus.first;
+    o.last = bus.last;
+    o.replyWindowMs = bus.replyWindowMs;
+    QString label;
+    if (error.isEmpty() && readText(parser, "bus", "a bus's label", label, error) &&
+        parser.isSet(QStringLiteral("bus"))) {
+        o.bus = label;
+    }
 }
 
 void readMonitor(const QCommandLineParser& parser, Request& request) {
@@ -210,6 +314,11 @@ void readMonitor(const QCommandLineParser& parser, Request& request) {
         return;
     }
     if (parser.isSet(QStringLiteral("for"))) o.seconds = forSeconds;
+    QString sitePath;
+    if (readText(parser, "site", "a site file", sitePath, error) &&
+        parser.isSet(QStringLiteral("site"))) {
+        o.sitePath = sitePath;
+    }
 }
 
 // The modes the arguments select and the options that came without their mode.
@@ -265,8 +374,11 @@ Request read(const QStringList& arguments) {
         return request;
     }
     request.error = checkModes(parser, request);
-    if (request.error.isEmpty() && request.mode == Mode::Scan) readScan(parser, request);
-    if (request.error.isEmpty() && request.mode == Mode::Monitor) readMonitor(parser, request);
+    if (!request.error.isEmpty()) return request;
+    if (request.mode == Mode::Scan) readScan(parser, request);
+    if (request.mode == Mode::SiteCheck || request.mode == Mode::SiteReport)
+        readSite(parser, request);
+    if (request.mode == Mode::Monitor) readMonitor(parser, request);
     return request;
 }
 
@@ -277,8 +389,11 @@ QString usage() {
     const QString qtText = parser.helpText();
     const qsizetype options = qtText.indexOf(QStringLiteral("\nOptions:"));
     return QStringLiteral(
-               "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n"
-               "       panel-config --monitor N [--baud R] [--for SECONDS]\n"
+               "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY] [--reply-window MS]\n"
+               "       panel-config --site FILE --check N [--bus LABEL] [--baud R] [--from XX]\n"
+               "                    [--to YY] [--reply-window MS]\n"
+               "       panel-config --site FILE --report OUT.html|OUT.csv\n"
+               "       panel-config --monitor N [--baud R] [--for SECONDS] [--site FILE]\n"
                "       panel-config --help | --version\n"
                "       panel-config [Qt's options for the window]\n"
                "\n"
@@ -289,12 +404,24 @@ QString usage() {
                "window does (the link ports/COM<N> in the data folder, else\n"
                "/dev/ttyUSB<N-1>) at R bit/s (9600, 19200, 38400 or 115200; default\n"
                "9600), asks every address from XX to YY (two hex digits, default 01 to\n"
-               "FE) for its panel, and prints the panels that answered as CSV (UTF-8,\n"
+               "FE) for its panel, listening MS milliseconds for each answer (default 20\n"
+               "at 9600, 10 at 115200), and prints the panels that answered as CSV (UTF-8,\n"
                "lines ending in CR LF) on standard output:\n"
                "  地址,按键模式,结果\n"
                "  01,自定义A码,正常\n"
                "Results: 正常 (found), 地址冲突 (two panels answered at once),\n"
                "地址不符 (a panel answered with another address).\n"
+               "\n"
+               "--check holds the plan of the site file FILE against the bus on port N: the\n"
+               "scan above, each address that may have answered late asked again for\n"
+               "100 ms, and per planned panel of the bus LABEL (every bus without --bus)\n"
+               "one CSV line, then one per address nobody planned that answered:\n"
+               "  名称,总线,地址,计划模式,结果,总线模式\n"
+               "  3层 302 门口,1号总线,05,固定AB码,正常,固定AB码\n"
+               "  ,1号总线,21,,计划外,自定义A码\n"
+               "Results: 正常, 模式不符, 地址不符, 地址冲突, 未应答, 计划外. Each checked\n"
+               "panel's record in FILE gets the result and the time.\n"
+               "--report writes the site's as-built report: one HTML page, or CSV.\n"
                "\n"
                "--monitor listens on port number N, opened as --scan opens it, at R bit/s\n"
                "(9600, 19200, 38400 or 115200; default 9600) without sending anything, and\n"
@@ -303,12 +430,19 @@ QString usage() {
                "separated by tabs: the time of day, the milliseconds since the frame before,\n"
                "收, the bytes in hex and what they mean:\n"
                "  10:42:05.123\t30.2\t收\t01 77 88 03\t面板 01 固定AB码\n"
+               "With --site, a frame that carries a planned row's data names its panel and\n"
+               "row:\n"
+               "  10:42:07.480\t2357.3\t收\tA1 B2\t[面板1]「3层 302 门口」 地址05 行07 按键2 单击\n"
                "It says on standard error once it listens, and ends at Ctrl+C or after\n"
                "--for SECONDS.\n"
                "\n"
                "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,\n"
-               "2 the port cannot be opened; --monitor: 1 the port was lost, 2 the port\n"
-               "cannot be opened.\n") +
+               "2 the port cannot be opened; --check: 0 every planned panel as planned and\n"
+               "nothing unplanned answered, 3 a difference, 1 the port was lost, 2 the port\n"
+               "cannot be opened; --monitor: 1 the port was lost, 2 the port cannot be\n"
+               "opened; --check, --report and --monitor --site: 65 the site file cannot be\n"
+               "used or its plan cannot be built (the reason on standard error); --report:\n"
+               "73 the report cannot be written.\n") +
            (options < 0 ? qtText : qtText.mid(options));
 }
 

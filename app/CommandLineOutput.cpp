@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDERR_FILENO 2
+#else
+#include <unistd.h>
+#endif
+
 #include "SerialPortObject.h"
 
 namespace CommandLineOutput {
@@ -15,6 +23,8 @@ void printOut(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
+
+bool errIsTerminal() { return isatty(STDERR_FILENO); }
 
 QString portNotOpened(int number, const SerialPortObject& port) {
     const PortOpenFailure& failure = port.lastOpenFailure();

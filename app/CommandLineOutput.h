@@ -12,6 +12,8 @@ namespace CommandLineOutput {
 
 void printErr(const QString& text);
 void printOut(const QByteArray& bytes);
+// Whether standard error is a terminal, where progress lines are welcome.
+bool errIsTerminal();
 
 // "panel-config: cannot open port N: <device>: <reason>\n", the reason as
 // the window's status line gives it.

@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -37,6 +39,9 @@
 #include "ReceiveMonitor.h"
 #include "ScanPage.h"
 #include "SerialPortObject.h"
+#include "SiteCheckCommand.h"
+#include "SitePage.h"
+#include "SiteTableModel.h"
 #include "ToolSettings.h"
 #include "WindowBuilder.h"
 #include "WindowConfigUi.h"
@@ -86,6 +91,16 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
     controlState_ = new ControlState(controls_, *deviceButtons_, *learningTable_, bus_->port(), this);
     scanPage_ = new ScanPage(controls_.scan, controls_.settingsLists.address, this, bus_->runner(),
                              bus_->burstMonitor(), bus_->port(), this);
+    SitePage::WindowPanel windowPanel{
+        [this] { return config_; },
+        [this](const panel::PanelConfig& planned) { showSitePanel(planned); },
+        [this] {
+            const scan::AddressRange range = scanPage_->range();
+            return site::CheckRange{range.first, range.last};
+        },
+        [this] { return scanPage_->replyWindow(); }};
+    sitePage_ = new SitePage(controls_.site, controls_.tabs, std::move(windowPanel), this,
+                             bus_->runner(), bus_->burstMonitor(), bus_->port(), this);
     busLogPage_ = new BusLogPage(controls_.busLog, this, DataFolder::logsPath(), this);
     const bool writeFiles = ToolSettings::writeBusLogFiles();
     controls_.busLog.writeFiles->setChecked(writeFiles);
@@ -130,8 +145,9 @@ void MainWindow::wireSignals() {
     connect(c.eraseButton, &QPushButton::clicked, this,
             [this] { runCommand(PanelEraser::erasePanel()); });
 
-    // The scan page hears of the runner first, then the window's controls.
+    // The pages hear of the runner first, then the window's controls.
     wireScanPage();
+    wireSitePage();
     wireBusLog();
     connect(&bus.runner(), &CommandRunner::busyChanged, this, &MainWindow::commandRunning);
 }
@@ -203,6 +219,46 @@ void MainWindow::showLogFailure(const QString& path, const QString& reason) {
                       .arg(statusText(), QDir::toNativeSeparators(path), reason));
 }
 
+void MainWindow::wireSitePage() {
+    const SitePageControls& c = controls_.site;
+    SitePage* page = sitePage_;
+    CommandRunner& runner = bus_->runner();
+    SerialPortObject& port = bus_->port();
+    const std::pair<QPushButton*, void (SitePage::*)()> buttons[] = {
+        {c.newSite, &SitePage::newSite},         {c.openSite, &SitePage::openSite},
+        {c.importFiles, &SitePage::importFiles}, {c.exportReport, &SitePage::exportReport},
+        {c.addPanel, &SitePage::addPanel},       {c.editPanel, &SitePage::editPanel},
+        {c.removePanel, &SitePage::removePanel}, {c.exportPanel, &SitePage::exportPanel},
+        {c.check, &SitePage::checkBus},          {c.stop, &SitePage::requestStop}};
+    for (const auto& [button, action] : buttons)
+        connect(button, &QPushButton::clicked, page, action);
+    connect(c.saveSite, &QPushButton::clicked, page, [page] { page->saveSite(); });
+    connect(c.siteName, &QLineEdit::textEdited, page, &SitePage::siteNameEdited);
+    connect(c.table, &QTableView::doubleClicked, page, &SitePage::tableDoubleClicked);
+    connect(c.table->selectionModel(), &QItemSelectionModel::currentRowChanged, page,
+            &SitePage::updateControls);
+    connect(&page->model(), &SiteTableModel::panelEdited, page, &SitePage::panelEditedInTable);
+    connect(c.bus, &QComboBox::currentIndexChanged, page, &SitePage::updateControls);
+    connect(controls_.tabs, &QTabWidget::currentChanged, page, &SitePage::tabShown);
+    sitecheck::SiteCheckCommand& check = page->siteCheck();
+    connect(&check, &sitecheck::SiteCheckCommand::started, page, &SitePage::checkStarted);
+    connect(&check, &sitecheck::SiteCheckCommand::progress, page, &SitePage::checkProgress);
+    connect(&check, &sitecheck::SiteCheckCommand::compared, page, &SitePage::checkCompared);
+    connect(&runner, &CommandRunner::busyChanged, page, &SitePage::updateControls);
+    connect(&runner, &CommandRunner::finished, page, &SitePage::commandEnded);
+    for (auto portChanged :
+         {&SerialPortObject::opened, &SerialPortObject::closed, &SerialPortObject::portLost}) {
+        connect(&port, portChanged, page, &SitePage::updateControls);
+    }
+}
+
+void MainWindow::showSitePanel(const panel::PanelConfig& planned) {
+    learningTable_->show(panel::selectableRows(planned.rows));
+    PanelBinding::showSettings(controls_.settingsLists, planned.settings);
+}
+
+const site::Site* MainWindow::openSite() const { return sitePage_->currentSite(); }
+
 void MainWindow::showFileValues(const panel::PanelConfig& loaded) {
     learningTable_->show(panel::selectableRows(loaded.rows));
     PanelBinding::showPortTexts(*controls_.portNumber, *controls_.baudRate, config_.port,
@@ -273,6 +329,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (bus_->runner().isBusy()) {
         closePending_ = true;
         setStatusText(QString::fromUtf8(kClosingAfterCommand));
+        event->ignore();
+        return;
+    }
+    // A site with changes not saved asks first; its answer may keep the window.
+    if (!shutDown_ && !sitePage_->mayClose()) {
         event->ignore();
         return;
     }

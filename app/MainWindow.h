@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "PanelConfig.h"
+#include "Site.h"
 #include "WindowControls.h"
 
 class BusConnection;
@@ -20,6 +21,7 @@ class LearningTable;
 class QCloseEvent;
 class QLabel;
 class ScanPage;
+class SitePage;
 class WindowConfigUi;
 struct ProgramValues;
 
@@ -59,6 +61,9 @@ public:
     WindowConfigUi& configUi() { return *configUi_; }
     // The port, the frame sender, the command runner, the burst and receive monitors.
     BusConnection& busConnection() { return *bus_; }
+    // The page 现场调试, and the site open there (none before one is created or opened).
+    SitePage& sitePage() { return *sitePage_; }
+    const site::Site* openSite() const;
     BusLogPage& busLogPage() { return *busLogPage_; }
 
 protected:
@@ -72,6 +77,9 @@ private:
     void wireBusLog();
     // The bus log's file could not be made or written: said once per opening.
     void showLogFailure(const QString& path, const QString& reason);
+    void wireSitePage();
+    // A site's panel shown on the learning page and in the settings lists.
+    void showSitePanel(const panel::PanelConfig& planned);
     // A configuration read from a file: its rows and port texts.
     void showFileValues(const panel::PanelConfig& loaded);
     command::Command settingCommand(PanelSetting setting);
@@ -92,6 +100,7 @@ private:
     ControlState* controlState_ = nullptr;
     ScanPage* scanPage_ = nullptr;
     BusLogPage* busLogPage_ = nullptr;
+    SitePage* sitePage_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.

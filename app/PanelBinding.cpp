@@ -31,6 +31,23 @@ void bindList(QComboBox* list, Setting& setting, ToValue toValue) {
                      [&setting, toValue](int index) { setting = toValue(index); });
 }
 
+// The list's item for a value: its index, or its place in the table.
+int itemOf(const Setting& value, int items) {
+    return value && *value >= 0 && *value < items ? *value : -1;
+}
+
+template <std::size_t N>
+int tableItem(const std::array<int, N>& table, const Setting& value) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (value == table[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void select(QComboBox* list, int item) {
+    if (list) list->setCurrentIndex(item);
+}
+
 }  // namespace
 
 void bindPortTexts(QLineEdit& portBox, QLineEdit& baudBox, panel::PortTexts& texts) {
@@ -58,6 +75,16 @@ void bindSettings(const PanelSettingsLists& lists, panel::PanelSettings& setting
     bindList(lists.dataInterval, settings.dataInterval, itemValue);
     bindList(lists.keyCount, settings.keyCount,
              [](int index) { return tableValue(panel::kPanelKeyCounts, index); });
+}
+
+void showSettings(const PanelSettingsLists& lists, const panel::PanelSettings& shown) {
+    const auto count = [](const QComboBox* list) { return list ? list->count() : 0; };
+    select(lists.keyMode, itemOf(shown.keyMode, count(lists.keyMode)));
+    select(lists.address, itemOf(shown.address, count(lists.address)));
+    select(lists.baudRate, tableItem(panel::kPanelBaudRates, shown.baudRate));
+    select(lists.doubleClick, itemOf(shown.doubleClick, count(lists.doubleClick)));
+    select(lists.dataInterval, itemOf(shown.dataInterval, count(lists.dataInterval)));
+    select(lists.keyCount, tableItem(panel::kPanelKeyCounts, shown.keyCount));
 }
 
 }  // namespace PanelBinding

@@ -19,5 +19,8 @@ void showPortTexts(QLineEdit& portBox, QLineEdit& baudBox, panel::PortTexts& tex
 // The lists edit settings, which outlives them, and settings takes what they
 // show now. A list without a selection is a setting not planned.
 void bindSettings(const PanelSettingsLists& lists, panel::PanelSettings& settings);
+// Shows the settings in the lists; a setting not planned, or one a list does
+// not offer, shows no selection. The bound value then holds what they show.
+void showSettings(const PanelSettingsLists& lists, const panel::PanelSettings& shown);
 
 }  // namespace PanelBinding

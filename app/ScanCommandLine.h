@@ -1,10 +1,13 @@
 #pragma once
-// panel-config --scan N [--baud R] [--from XX] [--to YY]: the bus scan without
-// a window. Opens port number N by the window's port rule at R bit/s (9600),
-// scans XX..YY (01..FE), prints the CSV on standard output. CommandLine reads
-// the options.
+// panel-config --scan N [--baud R] [--from XX] [--to YY] [--reply-window MS]:
+// the bus scan without a window. Opens port number N by the window's port rule
+// at R bit/s (9600), scans XX..YY (01..FE) listening MS milliseconds for each
+// answer (the scan's own window for the rate), prints the CSV on standard
+// output. CommandLine reads the options.
 // Exit codes: 0 scanned; 1 the scan broke off (the port failed); 2 the port
 // cannot be opened (64, a bad option, comes from CommandLine).
+
+#include <optional>
 
 namespace ScanCommandLine {
 
@@ -17,6 +20,7 @@ struct Options {
     int baudRate = 9600;
     int first = 0x01;
     int last = 0xFE;
+    std::optional<int> replyWindowMs;  // none: scan::replyWindow(baudRate)
 };
 
 // Runs the scan and returns the exit code. Creates its own QCoreApplication,

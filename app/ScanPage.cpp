@@ -1,7 +1,9 @@
 #include "ScanPage.h"
 
 #include <QComboBox>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -23,6 +25,7 @@ using protocol::BusScan::Verdict;
 
 constexpr int kVerdictRole = Qt::UserRole;
 constexpr int kElapsedRefreshMs = 100;
+constexpr int kLongestReplyWindowMs = 1000;
 
 enum Column { AddressColumn, KeyModeColumn, ResultColumn };
 
@@ -44,16 +47,31 @@ ScanPage::ScanPage(const ScanPageControls& controls, QComboBox* addressList, QWi
       addressList_(addressList),
       export_(dialogParent, QStringLiteral("总线扫描.csv")) {
     // The page's own clock, not a control.
+    c_.replyWindow->setValidator(new QIntValidator(1, kLongestReplyWindowMs, c_.replyWindow));
+    c_.replyWindow->setToolTip(
+        QStringLiteral("每个地址等待应答的时间，1 到 %1 毫秒；空着时按波特率自动")
+            .arg(kLongestReplyWindowMs));
     elapsedTicker_.setInterval(kElapsedRefreshMs);
     connect(&elapsedTicker_, &QTimer::timeout, this, &ScanPage::showElapsed);
     updateControls();
 }
 
-void ScanPage::startScan() {
-    if (runner_.isBusy()) return;
+scan::AddressRange ScanPage::range() const {
     scan::AddressRange range{addressOf(c_.from), addressOf(c_.to)};
     if (range.first > range.last) std::swap(range.first, range.last);
-    scanning_ = runner_.start(scan_->command(range, scan::replyWindow(port_.settings().rate)));
+    return range;
+}
+
+std::chrono::milliseconds ScanPage::replyWindow() const {
+    bool typed = false;
+    const int ms = c_.replyWindow->text().toInt(&typed);
+    if (typed && ms >= 1 && ms <= kLongestReplyWindowMs) return std::chrono::milliseconds(ms);
+    return scan::replyWindow(port_.settings().rate);
+}
+
+void ScanPage::startScan() {
+    if (runner_.isBusy()) return;
+    scanning_ = runner_.start(scan_->command(range(), replyWindow()));
     updateControls();
 }
 
@@ -145,6 +163,10 @@ void ScanPage::updateControls() {
     c_.start->setEnabled(canStart);
     c_.from->setEnabled(idle);
     c_.to->setEnabled(idle);
+    c_.replyWindow->setEnabled(idle);
+    // The rate's own window, shown while nothing is typed.
+    c_.replyWindow->setPlaceholderText(
+        QStringLiteral("自动 %1").arg(scan::replyWindow(port_.settings().rate).count()));
     c_.stop->setEnabled(scanning_);
     c_.exportButton->setEnabled(!scanning_ && c_.table->rowCount() > 0);
 }

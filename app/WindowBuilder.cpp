@@ -26,11 +26,13 @@
 namespace {
 
 const QColor kCaptionRed(255, 0, 0);
+const QColor kWarningRed(200, 0, 0);
 const QColor kHelpBackground(236, 236, 236);
 constexpr int kHelpPointSize = 9;
 // The window's text stays 12 pixels high (宋体 at 9 points) whatever the
 // desktop's own font, so every text fits the layout's sizes.
 constexpr int kWindowPixelSize = 12;
+constexpr int kTableRowHeight = 20;
 
 // 宋体 where it exists; on other systems the nearest CJK face installed.
 QFont cjkFont() {
@@ -84,6 +86,11 @@ QWidget* createLabel(const ControlRow& row, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(row.text), parent);
     label->setAutoFillBackground(false);
     if (row.options & WrapText) label->setWordWrap(true);
+    if (row.options & RedText) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, kWarningRed);
+        label->setPalette(palette);
+    }
     return label;
 }
 
@@ -173,18 +180,20 @@ QWidget* createTable(const ControlRow& row, QWidget* parent) {
     return table;
 }
 
-// Rows of one height, so that a model of many thousands stays quick to show.
-QWidget* createModelTable(const ControlRow&, QWidget* parent) {
-    auto* table = new QTableView(parent);
-    table->verticalHeader()->setVisible(false);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(18);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->setWordWrap(false);
-    return table;
+// A view over a model that its page sets, in rows of one height (so that a
+// model of many thousands stays quick to show), picked whole. A page sets how
+// its rows are picked and edited where it wants otherwise.
+QWidget* createTableView(const ControlRow&, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // One line of the window's 12-pixel text per row.
+    view->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    return view;
 }
 
 QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
@@ -211,8 +220,8 @@ QWidget* createControl(const ControlRow& row, QWidget* parent, QStyle* lists) {
             return createProgressBar(row, parent);
         case ControlKind::Table:
             return createTable(row, parent);
-        case ControlKind::ModelTable:
-            return createModelTable(row, parent);
+        case ControlKind::TableView:
+            return createTableView(row, parent);
     }
     return nullptr;
 }
@@ -255,7 +264,17 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QPushButton>(made, "按钮014"), take<QPushButton>(made, "按钮015"),
               take<QPushButton>(made, "按钮016"), take<QProgressBar>(made, "进度条2"),
               take<QLabel>(made, "透明标签5"),    take<QLabel>(made, "透明标签6"),
-              take<QTableWidget>(made, "表格1")};
+              take<QTableWidget>(made, "表格1"),  take<QLineEdit>(made, "编辑框149")};
+    c.site = {take<QPushButton>(made, "按钮017"),  take<QPushButton>(made, "按钮018"),
+              take<QPushButton>(made, "按钮019"),  take<QPushButton>(made, "按钮020"),
+              take<QPushButton>(made, "按钮021"),  take<QPushButton>(made, "按钮022"),
+              take<QPushButton>(made, "按钮023"),  take<QPushButton>(made, "按钮024"),
+              take<QPushButton>(made, "按钮025"),  take<QLineEdit>(made, "编辑框150"),
+              take<QLabel>(made, "透明标签9"),     take<QComboBox>(made, "组合框151"),
+              take<QPushButton>(made, "按钮026"),  take<QPushButton>(made, "按钮027"),
+              take<QProgressBar>(made, "进度条3"), take<QLabel>(made, "透明标签11"),
+              take<QTableView>(made, "表格2"),     take<QLabel>(made, "透明标签12"),
+              take<QLabel>(made, "透明标签13")};
     c.busLog = {take<QPushButton>(made, "按钮028"), take<QPushButton>(made, "按钮029"),
                 take<QPushButton>(made, "按钮030"), take<QCheckBox>(made, "选择框4"),
                 take<QComboBox>(made, "组合框152"), take<QLineEdit>(made, "编辑框151"),

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTableView;
 class QTableWidget;
 class QLineEdit;
 class QPlainTextEdit;
@@ -45,6 +46,32 @@ struct ScanPageControls {
     QLabel* elapsed = nullptr;            // 透明标签5
     QLabel* end = nullptr;                // 透明标签6
     QTableWidget* table = nullptr;        // 表格1
+    QLineEdit* replyWindow = nullptr;     // 编辑框149: ms, empty for the rate's own
+};
+
+// The page 现场调试: the site's file buttons, its panels' buttons, the site's
+// name and file, the bus to check with 核对总线 and 停止, the panel being
+// edited, the table of panels, the check's summary and the plan's refusals.
+struct SitePageControls {
+    QPushButton* newSite = nullptr;       // 按钮017, 新建现场
+    QPushButton* openSite = nullptr;      // 按钮018, 打开现场
+    QPushButton* saveSite = nullptr;      // 按钮019, 保存现场
+    QPushButton* importFiles = nullptr;   // 按钮020, 导入配置
+    QPushButton* exportReport = nullptr;  // 按钮021, 导出报告
+    QPushButton* addPanel = nullptr;      // 按钮022, 添加面板
+    QPushButton* editPanel = nullptr;     // 按钮023, 编辑面板
+    QPushButton* removePanel = nullptr;   // 按钮024, 删除面板
+    QPushButton* exportPanel = nullptr;   // 按钮025, 导出面板
+    QLineEdit* siteName = nullptr;        // 编辑框150
+    QLabel* file = nullptr;               // 透明标签9
+    QComboBox* bus = nullptr;             // 组合框151
+    QPushButton* check = nullptr;         // 按钮026, 核对总线
+    QPushButton* stop = nullptr;          // 按钮027, 停止
+    QProgressBar* progress = nullptr;     // 进度条3
+    QLabel* editing = nullptr;            // 透明标签11
+    QTableView* table = nullptr;          // 表格2
+    QLabel* summary = nullptr;            // 透明标签12
+    QLabel* refusals = nullptr;           // 透明标签13
 };
 
 // The page 总线记录: 清空, 导出全部, 导出所选, 暂停, the direction and text
@@ -86,5 +113,6 @@ struct WindowControls {
     // Puts later controls (the learning rows) onto a page at tab-control places.
     TabPagePlacement* pagePlacement = nullptr;
     ScanPageControls scan;
+    SitePageControls site;
     BusLogPageControls busLog;
 };

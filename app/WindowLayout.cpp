@@ -26,7 +26,7 @@ std::vector<ControlRow> buildTable() {
                                "固定AB码",  "Modbus模式", "单双击模式"};
     const QStringList keyCounts{"设为二键", "设为三键", "设为四键"};
     const QStringList baudRates{"9600", "19200", "38400", "115200"};
-    const QStringList pages{"按键学习区", "使用说明", "总线扫描", "总线记录"};
+    const QStringList pages{"按键学习区", "使用说明", "总线扫描", "现场调试", "总线记录"};
     const QStringList scanAddresses = scanAddressItems();
     const QStringList scanColumns{"地址", "按键模式", "结果"};
     const QStringList directions{"全部", "发", "收"};
@@ -89,19 +89,46 @@ std::vector<ControlRow> buildTable() {
         {"透明标签6", K::Label, "选择夹1", 2, {596, 68, 440, 40}, "", none, -1, PagePlace | WrapText},
         {"进度条2", K::ProgressBar, "选择夹1", 2, {16, 48, 1020, 10}, "", none, -1, PagePlace},
         {"表格1", K::Table, "选择夹1", 2, {16, 68, 560, 360}, "", scanColumns, -1, PagePlace},
+        // How long the scan listens at each address; empty for the rate's own window.
+        {"透明标签7", K::Label, "选择夹1", 2, {750, 16, 110, 16}, "应答窗口(毫秒)：", none, -1, PagePlace},
+        {"编辑框149", K::LineEdit, "选择夹1", 2, {862, 14, 56, 20}, "", none, -1, PagePlace | CentredText},
+
+        // The site's page: the site file, its panels, and the plan held against the bus.
+        {"按钮017", K::Button, "选择夹1", 3, {16, 8, 76, 30}, "新建现场", none, -1, PagePlace},
+        {"按钮018", K::Button, "选择夹1", 3, {98, 8, 76, 30}, "打开现场", none, -1, PagePlace},
+        {"按钮019", K::Button, "选择夹1", 3, {180, 8, 76, 30}, "保存现场", none, -1, PagePlace},
+        {"按钮020", K::Button, "选择夹1", 3, {262, 8, 76, 30}, "导入配置", none, -1, PagePlace},
+        {"按钮021", K::Button, "选择夹1", 3, {344, 8, 76, 30}, "导出报告", none, -1, PagePlace},
+        {"按钮022", K::Button, "选择夹1", 3, {440, 8, 76, 30}, "添加面板", none, -1, PagePlace},
+        {"按钮023", K::Button, "选择夹1", 3, {522, 8, 76, 30}, "编辑面板", none, -1, PagePlace},
+        {"按钮024", K::Button, "选择夹1", 3, {604, 8, 76, 30}, "删除面板", none, -1, PagePlace},
+        {"按钮025", K::Button, "选择夹1", 3, {686, 8, 76, 30}, "导出面板", none, -1, PagePlace},
+        {"透明标签8", K::Label, "选择夹1", 3, {16, 48, 64, 16}, "现场名称：", none, -1, PagePlace},
+        {"编辑框150", K::LineEdit, "选择夹1", 3, {80, 45, 220, 22}, "", none, -1, PagePlace},
+        {"透明标签9", K::Label, "选择夹1", 3, {316, 48, 720, 16}, "", none, -1, PagePlace},
+        {"透明标签10", K::Label, "选择夹1", 3, {16, 78, 40, 16}, "总线：", none, -1, PagePlace},
+        {"组合框151", K::DropDownList, "选择夹1", 3, {56, 76, 160, 20}, "", none, -1, PagePlace},
+        {"按钮026", K::Button, "选择夹1", 3, {230, 72, 80, 28}, "核对总线", none, -1, PagePlace},
+        {"按钮027", K::Button, "选择夹1", 3, {318, 72, 80, 28}, "停止", none, -1, PagePlace},
+        {"进度条3", K::ProgressBar, "选择夹1", 3, {412, 81, 624, 10}, "", none, -1, PagePlace},
+        {"透明标签11", K::Label, "选择夹1", 3, {16, 108, 1020, 16}, "", none, -1, PagePlace},
+        {"表格2", K::TableView, "选择夹1", 3, {16, 128, 1020, 232}, "", none, -1, PagePlace},
+        {"透明标签12", K::Label, "选择夹1", 3, {16, 366, 1020, 16}, "", none, -1, PagePlace},
+        {"透明标签13", K::Label, "选择夹1", 3, {16, 386, 1020, 44}, "", none, -1,
+         PagePlace | WrapText | RedText},
 
         // The bus log's page.
-        {"按钮028", K::Button, "选择夹1", 3, {16, 8, 70, 30}, "清空", none, -1, PagePlace},
-        {"按钮029", K::Button, "选择夹1", 3, {94, 8, 80, 30}, "导出全部", none, -1, PagePlace},
-        {"按钮030", K::Button, "选择夹1", 3, {182, 8, 80, 30}, "导出所选", none, -1, PagePlace},
-        {"选择框4", K::CheckBox, "选择夹1", 3, {278, 13, 56, 20}, "暂停", none, -1, PagePlace},
-        {"透明标签14", K::Label, "选择夹1", 3, {344, 16, 40, 16}, "方向：", none, -1, PagePlace},
-        {"组合框152", K::DropDownList, "选择夹1", 3, {384, 14, 60, 20}, "", directions, 0, PagePlace},
-        {"透明标签15", K::Label, "选择夹1", 3, {460, 16, 40, 16}, "筛选：", none, -1, PagePlace},
-        {"编辑框151", K::LineEdit, "选择夹1", 3, {500, 14, 180, 20}, "", none, -1, PagePlace},
-        {"选择框5", K::CheckBox, "选择夹1", 3, {696, 13, 110, 20}, "写入日志文件", none, -1, PagePlace},
-        {"透明标签16", K::Label, "选择夹1", 3, {816, 16, 220, 16}, "", none, -1, PagePlace},
-        {"表格3", K::ModelTable, "选择夹1", 3, {16, 48, 1020, 380}, "", none, -1, PagePlace},
+        {"按钮028", K::Button, "选择夹1", 4, {16, 8, 70, 30}, "清空", none, -1, PagePlace},
+        {"按钮029", K::Button, "选择夹1", 4, {94, 8, 80, 30}, "导出全部", none, -1, PagePlace},
+        {"按钮030", K::Button, "选择夹1", 4, {182, 8, 80, 30}, "导出所选", none, -1, PagePlace},
+        {"选择框4", K::CheckBox, "选择夹1", 4, {278, 13, 56, 20}, "暂停", none, -1, PagePlace},
+        {"透明标签14", K::Label, "选择夹1", 4, {344, 16, 40, 16}, "方向：", none, -1, PagePlace},
+        {"组合框152", K::DropDownList, "选择夹1", 4, {384, 14, 60, 20}, "", directions, 0, PagePlace},
+        {"透明标签15", K::Label, "选择夹1", 4, {460, 16, 40, 16}, "筛选：", none, -1, PagePlace},
+        {"编辑框151", K::LineEdit, "选择夹1", 4, {500, 14, 180, 20}, "", none, -1, PagePlace},
+        {"选择框5", K::CheckBox, "选择夹1", 4, {696, 13, 110, 20}, "写入日志文件", none, -1, PagePlace},
+        {"透明标签16", K::Label, "选择夹1", 4, {816, 16, 220, 16}, "", none, -1, PagePlace},
+        {"表格3", K::TableView, "选择夹1", 4, {16, 48, 1020, 380}, "", none, -1, PagePlace},
     };
     // clang-format on
 }

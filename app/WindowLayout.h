@@ -18,8 +18,8 @@ enum class ControlKind {
     DropDownList,  // pick an item, no typing
     TabControl,
     ProgressBar,
-    Table,       // read-only rows picked whole, sorted by the first column; items are the headings
-    ModelTable,  // read-only rows of a model set later, picked whole, several at once
+    Table,      // read-only rows picked whole, sorted by the first column; items are the headings
+    TableView,  // a view over a model that its page sets; rows picked whole
 };
 
 enum ControlOption : unsigned {
@@ -31,6 +31,7 @@ enum ControlOption : unsigned {
     // captions, rather than to the tab control.
     PagePlace = 1u << 3,
     WrapText = 1u << 4,  // a label breaks its text into lines
+    RedText = 1u << 5,   // a label's text in red
 };
 
 struct ControlRow {

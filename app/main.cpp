@@ -9,6 +9,7 @@
 #include "ProgramValues.h"
 #include "QtTranslation.h"
 #include "ScanCommandLine.h"
+#include "SiteCommandLine.h"
 #include "WindowLayout.h"
 #include "WindowOptions.h"
 
@@ -35,6 +36,10 @@ int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv)
             return CommandLine::kDone;
         case CommandLine::Mode::Scan:
             return ScanCommandLine::run(argc, argv, request.scan);
+        case CommandLine::Mode::SiteCheck:
+            return SiteCommandLine::runCheck(argc, argv, request.site);
+        case CommandLine::Mode::SiteReport:
+            return SiteCommandLine::runReport(argc, argv, request.site);
         case CommandLine::Mode::Monitor:
             return MonitorCommandLine::run(argc, argv, request.monitor);
         case CommandLine::Mode::Window:

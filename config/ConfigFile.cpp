@@ -1,9 +1,5 @@
 #include "ConfigFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <algorithm>
 #include <cstdio>
 
 #include "GbkCodec.h"
@@ -40,20 +36,30 @@ std::vector<ConfigEntry> buildEntries() {
     return entries;
 }
 
-// The whole file read straight into one string: no second copy of a large file.
-std::string readAll(QFile& file) {
-    std::string bytes(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)), '\0');
-    const qint64 got = file.read(bytes.data(), static_cast<qint64>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
-    return bytes;
-}
-
 panel::LearningRow& rowOf(const ConfigEntry& entry, panel::PanelConfig& values) {
     return values.rows[static_cast<std::size_t>(entry.row - 1)];
 }
 
 const panel::LearningRow& rowOf(const ConfigEntry& entry, const panel::PanelConfig& values) {
     return values.rows[static_cast<std::size_t>(entry.row - 1)];
+}
+
+}  // namespace
+
+const std::vector<ConfigEntry>& configEntries() {
+    static const std::vector<ConfigEntry> entries = buildEntries();
+    return entries;
+}
+
+const std::vector<ConfigEntry>& learningEntries() {
+    static const std::vector<ConfigEntry> entries = [] {
+        std::vector<ConfigEntry> learning;
+        for (const ConfigEntry& entry : configEntries()) {
+            if (entry.row > 0) learning.push_back(entry);
+        }
+        return learning;
+    }();
+    return entries;
 }
 
 std::string entryText(const ConfigEntry& entry, const panel::PanelConfig& values) {
@@ -94,54 +100,13 @@ void setEntry(const ConfigEntry& entry, std::string text, panel::PanelConfig& va
     }
 }
 
-// The file's own mode bits. The "user" bits say what the running user may do
-// (everything, for root) and would widen the mode if copied.
-QFileDevice::Permissions modeOf(const QString& path) {
-    return QFile::permissions(path) &
-           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-}
-
-bool anyoneMayWrite(QFileDevice::Permissions mode) {
-    return mode & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
-}
-
-}  // namespace
-
-const std::vector<ConfigEntry>& configEntries() {
-    static const std::vector<ConfigEntry> entries = buildEntries();
-    return entries;
-}
-
-// A FIFO would block the window on opening and a device such as /dev/zero
-// would never end; a real configuration file is a few kilobytes.
-constexpr qint64 kLargestConfigFile = qint64{64} << 20;
-
-bool canHoldConfig(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() && info.size() <= kLargestConfigFile;
-}
-
-ConfigFault configFault(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return info.isSymLink() ? ConfigFault::BrokenLink : ConfigFault::None;
-    if (info.isDir()) return ConfigFault::Folder;
-    if (!info.isFile()) return ConfigFault::NotAFile;
-    if (info.size() > kLargestConfigFile) return ConfigFault::TooLarge;
-    // Root may open any file, so a file with no write bit for anyone counts
-    // as read-only even when it opens.
-    if (!anyoneMayWrite(modeOf(path))) return ConfigFault::ReadOnly;
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) ? ConfigFault::None : ConfigFault::NoAccess;
-}
-
 bool sameFileContent(const panel::PanelConfig& a, const panel::PanelConfig& b) {
     return a.port == b.port && a.rows == b.rows;
 }
 
 panel::PanelConfig readConfig(const QString& path) {
     std::string bytes;
-    QFile file(path);
-    if (canHoldConfig(path) && file.open(QIODevice::ReadOnly)) bytes = readAll(file);
+    if (!readWholeFile(path, bytes)) bytes.clear();
     const IniDocument document(std::move(bytes));
     panel::PanelConfig values;
     for (const ConfigEntry& entry : configEntries()) {
@@ -151,35 +116,11 @@ panel::PanelConfig readConfig(const QString& path) {
 }
 
 bool writeConfig(const QString& path, const panel::PanelConfig& values) {
-    // A file that cannot be read must not be replaced, or its other sections
-    // would be lost, and a read-only file stays read-only even though its
-    // folder would let a rename replace it.
-    if (configFault(path) != ConfigFault::None) return false;
-    std::string existing;
-    const bool replacing = QFileInfo::exists(path);
-    if (replacing) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite)) return false;
-        existing = readAll(file);
-        if (file.error() != QFileDevice::NoError) return false;
-    }
-    IniDocument document(std::move(existing));
-    for (const ConfigEntry& entry : configEntries()) {
-        document.setValue(entry.section, entry.key, entryText(entry, values));
-    }
-    const std::string bytes = document.bytes();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (replacing && !out.setPermissions(modeOf(path))) {
-        out.cancelWriting();
-        return false;
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    // Qt 6.4's commit() overlooks a failure while it flushes its buffer (a
-    // full disk) and would put the short file in place: flush first.
-    if (out.write(bytes.data(), size) != size || !out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return replaceFile(path, [&values](std::string present) {
+        IniDocument document(std::move(present));
+        for (const ConfigEntry& entry : configEntries()) {
+            document.setValue(entry.section, entry.key, entryText(entry, values));
+        }
+        return document.bytes();
+    });
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "PanelConfig.h"
 
 // One key of the file, in the order in which the file holds it.
@@ -22,22 +23,16 @@ struct ConfigEntry {
 // The 146 keys: 端口号 and 波特率 in 串口配置, then 数据01..48, 按键框01..48
 // and 按键状态框01..48 in 学习区配置.
 const std::vector<ConfigEntry>& configEntries();
+// The 144 learning keys alone, in the same order: what a site file keeps of
+// each of its panels too.
+const std::vector<ConfigEntry>& learningEntries();
 
-// True when the path (through links) is a regular file small enough to be a
-// configuration file; nothing else is read or replaced.
-bool canHoldConfig(const QString& path);
-
-// Why a save into the path would be refused before anything is written.
-enum class ConfigFault {
-    None,        // a file that can be replaced, or no file yet
-    Folder,      // a folder has the name
-    NotAFile,    // a FIFO, a device or a socket
-    TooLarge,    // larger than any configuration file
-    ReadOnly,    // no write bit for anyone
-    NoAccess,    // cannot be opened for reading and writing
-    BrokenLink,  // a link that leads to no file (dangling, or a loop)
-};
-ConfigFault configFault(const QString& path);
+// The key's value as the file holds it: a text as it is, an index as signed
+// decimal digits.
+std::string entryText(const ConfigEntry& entry, const panel::PanelConfig& values);
+// The value read for the key goes into values: a text as it is, an index as
+// the integer its text begins with (any range).
+void setEntry(const ConfigEntry& entry, std::string text, panel::PanelConfig& values);
 
 // Whether the two configurations make the same file: the port texts and the
 // rows; the settings are not in it.
@@ -50,9 +45,5 @@ bool sameFileContent(const panel::PanelConfig& a, const panel::PanelConfig& b);
 panel::PanelConfig readConfig(const QString& path);
 
 // Updates the 146 keys of the file, keeping every other line, and replaces the
-// file in one step (a new file written beside it, then renamed). A missing
-// file is created, a missing folder is not. Returns false, with the file as it
-// was, when configFault() names a fault or the new file cannot be put in its
-// place. The new file keeps the old one's mode.
-// The settings are not written.
+// file in one step (replaceFile). The settings are not written.
 bool writeConfig(const QString& path, const panel::PanelConfig& values);

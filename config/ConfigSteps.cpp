@@ -7,30 +7,6 @@
 
 #include "DataFolder.h"
 
-namespace {
-
-QString faultText(ConfigFault fault) {
-    switch (fault) {
-        case ConfigFault::Folder:
-            return QStringLiteral("同名的是一个文件夹");
-        case ConfigFault::NotAFile:
-            return QStringLiteral("它不是普通文件");
-        case ConfigFault::TooLarge:
-            return QStringLiteral("文件超过 64 MB");
-        case ConfigFault::ReadOnly:
-            return QStringLiteral("文件是只读的");
-        case ConfigFault::NoAccess:
-            return QStringLiteral("文件无法读写");
-        case ConfigFault::BrokenLink:
-            return QStringLiteral("链接指向的文件不存在");
-        case ConfigFault::None:
-            break;
-    }
-    return QStringLiteral("写入失败");
-}
-
-}  // namespace
-
 ConfigSteps::ConfigSteps(const QString& baseTitle, QString& currentConfigPath, ConfigUi& ui,
                          Collect collect, Apply apply)
     : baseTitle_(baseTitle),

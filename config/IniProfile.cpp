@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -192,9 +193,8 @@ std::size_t IniDocument::findSection(const std::string& foldedSection) const {
     for (auto it = from; it != to; ++it) {
         if (foldName(shapeOf(textOf(pieces_[it->second])).name) == foldedSection) return it->second;
     }
-    for (const auto& [name, header] : addedHeaders_) {
-        if (name == foldedSection) return header;
-    }
+    const auto added = addedHeaders_.find(foldedSection);
+    if (added != addedHeaders_.end()) return added->second;
     return kNotFound;
 }
 
@@ -224,15 +224,14 @@ bool IniDocument::findKey(std::size_t header, const std::string& foldedKey, Piec
         }
     }
     // Entries added to the section follow every entry of its own.
-    const auto added = addedAfter_.find(s.insertAfter);
-    if (added == addedAfter_.end()) return false;
-    for (const std::size_t index : added->second) {
-        if (foldName(shapeOf(textOf(added_[index])).name) == foldedKey) {
-            found = PieceRef{true, index};
-            return true;
-        }
-    }
-    return false;
+    const auto added = addedKeys_.find(addedKey(s.insertAfter, foldedKey));
+    if (added == addedKeys_.end()) return false;
+    found = PieceRef{true, added->second};
+    return true;
+}
+
+std::string IniDocument::addedKey(std::size_t after, const std::string& foldedKey) {
+    return std::to_string(after) + '\n' + foldedKey;
 }
 
 std::string IniDocument::value(std::string_view section, std::string_view key) const {
@@ -269,9 +268,10 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
         if (!pieces_.empty()) closeLastLineAt(pieces_.size() - 1);
         const std::size_t at = pieces_.size();
         pieces_.push_back(storeLine("[" + std::string(sectionName) + "]", Kind::Header));
-        addedHeaders_.emplace_back(foldName(sectionName), at);
+        addedHeaders_.emplace(foldName(sectionName), at);
         added_.push_back(storeLine(std::string(keyName) + "=" + storedValue, Kind::Entry));
         addedAfter_[at].push_back(added_.size() - 1);
+        addedKeys_.emplace(addedKey(at, foldName(keyName)), added_.size() - 1);
         return;
     }
 
@@ -288,6 +288,7 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     closeLastLineAt(at);
     added_.push_back(storeLine(std::string(keyName) + "=" + storedValue, Kind::Entry));
     addedAfter_[at].push_back(added_.size() - 1);
+    addedKeys_.emplace(addedKey(at, foldName(keyName)), added_.size() - 1);
 }
 
 std::string IniDocument::bytes() const {
@@ -305,4 +306,34 @@ std::string IniDocument::bytes() const {
         ++added;
     }
     return out;
+}
+
+std::vector<std::string> IniDocument::sectionNames() const {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (const Piece& piece : pieces_) {
+        if (piece.kind != Kind::Header) continue;
+        const std::string_view name = shapeOf(textOf(piece)).name;
+        if (seen.insert(foldName(name)).second) names.emplace_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> IniDocument::keyNames(std::string_view section) const {
+    std::vector<std::string> names;
+    const std::size_t header = findSection(foldName(trimBlanks(section)));
+    if (header == kNotFound) return names;
+    std::unordered_set<std::string> seen;
+    const auto take = [&](const Piece& piece) {
+        const std::string_view name = shapeOf(textOf(piece)).name;
+        if (seen.insert(foldName(name)).second) names.emplace_back(name);
+    };
+    for (std::size_t i = header + 1; i < pieces_.size() && pieces_[i].kind != Kind::Header; ++i) {
+        if (pieces_[i].kind == Kind::Entry) take(pieces_[i]);
+    }
+    const auto added = addedAfter_.find(sectionAt(header).insertAfter);
+    if (added != addedAfter_.end()) {
+        for (const std::size_t index : added->second) take(added_[index]);
+    }
+    return names;
 }

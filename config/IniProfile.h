@@ -65,6 +65,13 @@ public:
     // The file's bytes as they stand now.
     std::string bytes() const;
 
+    // The sections in the order of the file, each named once, as its first
+    // header spells it (later headers of the same name are never read).
+    std::vector<std::string> sectionNames() const;
+    // The keys of the section in the order of the file, each named once, as
+    // its first entry spells it; none when the section is missing.
+    std::vector<std::string> keyNames(std::string_view section) const;
+
 private:
     // Filler: blank and comment lines. Body: other lines that are no entry
     // (kept, never read). A run of filler or body lines is one piece.
@@ -111,6 +118,10 @@ private:
     std::vector<Piece> added_;   // entries added to sections
     std::map<std::size_t, std::vector<std::size_t>> addedAfter_;     // piece -> added entries
     std::vector<std::pair<std::size_t, std::size_t>> headerIndex_;  // (name hash, piece), sorted
-    std::vector<std::pair<std::string, std::size_t>> addedHeaders_;  // (folded name, piece)
+    std::unordered_map<std::string, std::size_t> addedHeaders_;     // folded name -> piece
+    // (piece after which, folded key) -> added entry: an added key is found
+    // without a walk over every key added before it.
+    std::unordered_map<std::string, std::size_t> addedKeys_;
+    static std::string addedKey(std::size_t after, const std::string& foldedKey);
     mutable std::unordered_map<std::size_t, Section> sections_;     // by header piece
 };

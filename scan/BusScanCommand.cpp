@@ -34,45 +34,90 @@ QString BusScanCommand::prompt(AddressRange range) {
 
 Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds replyWindow) {
     QPointer<BusScanCommand> self(this);
-    auto call = [self](void (BusScanCommand::*step)(int, Flow&), int address) {
-        return Call{[self, step, address](Flow& flow) {
-            if (self)
-                (self->*step)(address, flow);
-            else
-                flow.endHere();
-        }};
-    };
     const Call end{[self](Flow&) {
         if (self) self->end();
     }};
     const Send exitAll{Frames::ExitConfigFrame("00")};
     Command scan{QStringLiteral("总线扫描"),
-                 {},
+                 {Ask{prompt(range)}},
                  {Note{QStringLiteral("总线扫描未完成：串口发送失败")}, end, exitAll}};
-    scan.steps.push_back(Ask{prompt(range)});
-    scan.steps.push_back(Call{[self, total = range.count()](Flow&) {
+    for (Step& step : steps(range, replyWindow)) scan.steps.push_back(std::move(step));
+    return scan;
+}
+
+std::vector<Step> BusScanCommand::steps(AddressRange range, std::chrono::milliseconds replyWindow) {
+    QPointer<BusScanCommand> self(this);
+    const Send exitAll{Frames::ExitConfigFrame("00")};
+    std::vector<Step> scan;
+    scan.push_back(Call{[self, total = range.count()](Flow&) {
         if (self) self->begin(total);
     }});
-    scan.steps.push_back(exitAll);
+    scan.push_back(exitAll);
     for (int address = range.first; address <= range.last; ++address) {
-        scan.steps.push_back(call(&BusScanCommand::beginAddress, address));
-        scan.steps.push_back(Send{Frames::EnterConfigFrame(digits(address))});
-        scan.steps.push_back(Send{std::string(Frames::ReadInfoFrame)});
-        scan.steps.push_back(Wait{replyWindow});
-        scan.steps.push_back(call(&BusScanCommand::finishAddress, address));
+        addAddressSteps(address, replyWindow, scan);
     }
-    scan.steps.push_back(end);
-    scan.steps.push_back(exitAll);
+    scan.push_back(Call{[self](Flow&) {
+        if (self) self->end();
+    }});
+    // A panel that stayed silent in configuration state is let out.
+    scan.push_back(exitAll);
     return scan;
+}
+
+std::vector<Step> BusScanCommand::askAgainSteps(const std::vector<int>& addresses,
+                                                std::chrono::milliseconds replyWindow) {
+    QPointer<BusScanCommand> self(this);
+    std::vector<Step> again;
+    again.push_back(Call{[self, total = static_cast<int>(addresses.size())](Flow&) {
+        if (self) self->beginAgain(total);
+    }});
+    for (const int address : addresses) {
+        // A panel left in configuration state by an answer that came late
+        // would answer this address too.
+        again.push_back(Send{Frames::ExitConfigFrame("00")});
+        addAddressSteps(address, replyWindow, again);
+    }
+    again.push_back(Call{[self](Flow&) {
+        if (self) self->end();
+    }});
+    again.push_back(Send{Frames::ExitConfigFrame("00")});
+    return again;
+}
+
+void BusScanCommand::addAddressSteps(int address, std::chrono::milliseconds replyWindow,
+                                     std::vector<Step>& steps) {
+    QPointer<BusScanCommand> self(this);
+    auto call = [self](void (BusScanCommand::*step)(int, Flow&), int at) {
+        return Call{[self, step, at](Flow& flow) {
+            if (self)
+                (self->*step)(at, flow);
+            else
+                flow.endHere();
+        }};
+    };
+    steps.push_back(call(&BusScanCommand::beginAddress, address));
+    steps.push_back(Send{Frames::EnterConfigFrame(digits(address))});
+    steps.push_back(Send{std::string(Frames::ReadInfoFrame)});
+    steps.push_back(Wait{replyWindow});
+    steps.push_back(call(&BusScanCommand::finishAddress, address));
 }
 
 // The results of the scan before stay until the user has confirmed this one.
 void BusScanCommand::begin(int total) {
-    results_.clear();
-    listener_.stop();
+    againResults_.clear();
     stopRequested_ = false;
-    total_ = total;
+    listen(total, results_);
     emit started(total);
+}
+
+// The stop request of the scan before still holds.
+void BusScanCommand::beginAgain(int total) { listen(total, againResults_); }
+
+void BusScanCommand::listen(int total, std::vector<protocol::BusScan::AddressResult>& into) {
+    into.clear();
+    into_ = &into;
+    listener_.stop();
+    total_ = total;
 }
 
 void BusScanCommand::beginAddress(int, Flow& flow) {
@@ -95,7 +140,7 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
     }
     const AddressResult result =
         protocol::BusScan::classify(static_cast<std::uint8_t>(address), listener_.take());
-    results_.push_back(result);
+    into_->push_back(result);
     if (result.verdict != protocol::BusScan::Verdict::Silent) {
         std::vector<Step> exits{Send{Frames::ExitConfigFrame(digits(address))}};
         // A garbled answer or one with another address may come from a panel
@@ -107,7 +152,7 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
         }
         flow.insertNext(std::move(exits));
     }
-    emit addressDone(result, static_cast<int>(results_.size()), total_);
+    emit addressDone(result, static_cast<int>(into_->size()), total_);
 }
 
 std::size_t BusScanCommand::heldBytes() const { return listener_.heldBytes(); }

@@ -46,6 +46,14 @@ public:
     // A scan of the range (first <= last, both 01..FE); once it goes on the
     // bus it forgets the results of the one before.
     command::Command command(AddressRange range, std::chrono::milliseconds replyWindow);
+    // The same scan's steps without its question, for a command that holds a
+    // scan among its own steps.
+    std::vector<command::Step> steps(AddressRange range, std::chrono::milliseconds replyWindow);
+    // Asks each address once more, alone on the bus: the exit for 00 first,
+    // then the address as the scan asks it, with this reply window. The
+    // answers go to againResults(); a stop request ends these too.
+    std::vector<command::Step> askAgainSteps(const std::vector<int>& addresses,
+                                             std::chrono::milliseconds replyWindow);
 
     // The scan ends once the current address is finished.
     void requestStop() { stopRequested_ = true; }
@@ -53,12 +61,20 @@ public:
 
     // Every address scanned so far, silent ones included, in scan order.
     const std::vector<protocol::BusScan::AddressResult>& results() const { return results_; }
+    // The answers of the addresses asked once more.
+    const std::vector<protocol::BusScan::AddressResult>& againResults() const {
+        return againResults_;
+    }
 
     static QString prompt(AddressRange range);
 
     // Bytes heard on the bus and kept for the address under way; none
     // outside a scan.
     std::size_t heldBytes() const;
+
+    // The scan is over (done, stopped or failed): the bus is no longer heard.
+    // A command that holds the scan's steps calls it when it fails.
+    void end();
 
 signals:
     // The scan of total addresses goes on the bus (after its confirmation box).
@@ -68,13 +84,22 @@ signals:
 
 private:
     void begin(int total);
-    // The scan is over (done, stopped or failed): the bus is no longer heard.
-    void end();
+    void beginAgain(int total);
+    // Verdicts go into `into`, emptied first; the bus is heard from the first
+    // address on.
+    void listen(int total, std::vector<protocol::BusScan::AddressResult>& into);
     void beginAddress(int address, command::Flow& flow);
     void finishAddress(int address, command::Flow& flow);
 
+    // Per address: enter with it, read, the reply window, the verdict.
+    void addAddressSteps(int address, std::chrono::milliseconds replyWindow,
+                         std::vector<command::Step>& steps);
+
     ReplyListener listener_;
     std::vector<protocol::BusScan::AddressResult> results_;
+    std::vector<protocol::BusScan::AddressResult> againResults_;
+    // Where finishAddress puts its verdict: results_, or againResults_.
+    std::vector<protocol::BusScan::AddressResult>* into_ = &results_;
     int total_ = 0;
     bool stopRequested_ = false;
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 
 #include "PtyPair.h"
 
@@ -216,29 +217,34 @@ void PanelBus::handleFrame(const TimedBytes& frame, Clock::time_point now,
     const int speed = lineSpeed();
     std::vector<std::string> mine{"received " + hexBytes(frame.bytes) + ": " +
                                   describeFrame(parsed)};
-    std::vector<Bytes> answers;
+    std::map<Clock::duration, std::vector<Bytes>> answers;  // by delay
+    std::size_t answering = 0;
     {
         // The frame and its effect on the panels become visible together.
         std::lock_guard lock(mutex_);
         for (auto& panel : panels_) {
             PanelResponse r = panel.handleFrame(parsed, speed);
             if (!r.description.empty()) mine.push_back("  " + r.description);
-            if (!r.reply.empty()) answers.push_back(std::move(r.reply));
+            if (r.reply.empty()) continue;
+            answers[r.delay].push_back(std::move(r.reply));
+            ++answering;
         }
-        if (answers.size() > 1) {
-            mine.push_back("  " + std::to_string(answers.size()) +
-                           " panels answer at once: their bytes collide");
+        for (const auto& [delay, replies] : answers) {
+            if (replies.size() > 1) {
+                mine.push_back("  " + std::to_string(replies.size()) +
+                               " panels answer at once: their bytes collide");
+            }
         }
         frames_.push_back(frame);
         log_.insert(log_.end(), mine.begin(), mine.end());
     }
     changed_.notify_all();
     record({frame.firstByte, true, frame.bytes, describeFrame(parsed)});
-    if (!answers.empty()) {
-        const std::string words = answers.size() == 1
-                                      ? "answer: " + describeReply(answers.front())
-                                      : std::to_string(answers.size()) + " answers collided";
-        pending_.push_back({now + kReplyDelay, collide(answers), words});
+    for (const auto& [delay, replies] : answers) {
+        const std::string words = replies.size() == 1
+                                      ? "answer: " + describeReply(replies.front())
+                                      : std::to_string(replies.size()) + " answers collided";
+        pending_.push_back({now + delay, collide(replies), words});
     }
     lines.insert(lines.end(), mine.begin(), mine.end());
 }

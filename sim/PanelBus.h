@@ -28,11 +28,9 @@ class PtyPair;
 
 namespace sim {
 
-// A panel MCU needs a moment after the frame has ended before it answers.
-inline constexpr std::chrono::milliseconds kReplyDelay{5};
-
 // Answers that go out at the same moment share the wire: their bytes
-// interleave, one from each in turn (A0 B0 A1 B1 ...).
+// interleave, one from each in turn (A0 B0 A1 B1 ...). Panels that answer
+// after different delays answer one after the other.
 Bytes collide(const std::vector<Bytes>& replies);
 
 // One frame on the bus as the panels saw it: what the tool sent them, or what

@@ -11,7 +11,8 @@ constexpr std::uint8_t kReplyMarkB = 0x88;
 
 auto tied(const PanelState& s) {
     return std::tie(s.address, s.keyMode, s.baudRate, s.keyCount, s.dataInterval, s.doubleClick,
-                    s.configState, s.silent, s.table, s.writeOpen, s.staged);
+                    s.configState, s.silent, s.replyDelay, s.replyAddress, s.table, s.writeOpen,
+                    s.staged);
 }
 
 // Sets one byte of the panel's state and says what changed.
@@ -59,7 +60,12 @@ std::string formatPanelState(const PanelState& s) {
                       ", double-click constant " + hexByte(s.doubleClick) + "\n";
     out +=
         "  configuration state: " + std::string(s.configState ? "yes" : "no") +
-        (s.silent ? ", silent" : "") + ", table write: " +
+        (s.silent ? ", silent" : "") +
+        (s.replyDelay != kReplyDelay
+             ? ", answers after " + std::to_string(s.replyDelay.count()) + " ms"
+             : std::string()) +
+        (s.replyAddress ? ", answers naming " + hexByte(*s.replyAddress) : std::string()) +
+        ", table write: " +
         (s.writeOpen ? "open, " + std::to_string(usedRows(s.staged)) + " rows staged" : "closed") +
         ", learning table: " + std::to_string(usedRows(s.table)) + " of 48 rows used\n";
     for (int r = 1; r <= kTableRows; ++r) {
@@ -89,6 +95,7 @@ PanelResponse VirtualPanel::handleFrame(const PanelFrame& frame, int lineSpeed) 
         return response;
     }
     response.description = who + act(frame, response.reply);
+    response.delay = state_.replyDelay;
     return response;
 }
 
@@ -106,8 +113,12 @@ std::string VirtualPanel::act(const PanelFrame& f, Bytes& reply) {
             return "leaves configuration state";
         case FrameKind::ReadInfo:
             if (state_.silent) return "stays silent, it never answers";
-            reply = {state_.address, kReplyMarkA, kReplyMarkB, state_.keyMode};
-            return "answers " + hexBytes(reply);
+            reply = {state_.replyAddress.value_or(state_.address), kReplyMarkA, kReplyMarkB,
+                     state_.keyMode};
+            return "answers " + hexBytes(reply) +
+                   (state_.replyDelay != kReplyDelay
+                        ? " after " + std::to_string(state_.replyDelay.count()) + " ms"
+                        : std::string());
         case FrameKind::SetMode:
             return change("key mode", state_.keyMode, value);
         case FrameKind::SetAddress:

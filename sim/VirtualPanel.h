@@ -3,6 +3,7 @@
 // acts on each frame the bus brings it. Pure: no clock, no I/O.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include "PanelFrame.h"
 
 namespace sim {
+
+// A panel MCU needs a moment after the frame has ended before it answers.
+inline constexpr std::chrono::milliseconds kReplyDelay{5};
 
 // Row r of the panel's learning table sits at index r - 1; empty rows hold nothing.
 using PanelTable = std::array<std::optional<LearningEntry>, kTableRows>;
@@ -26,6 +30,11 @@ struct PanelState {
     // A panel whose answers never reach the tool (a broken transmitter): it
     // still obeys every frame but puts nothing on the bus.
     bool silent = false;
+    // How long after a frame's end it answers; a late panel (a slow MCU, a
+    // long line) takes longer than kReplyDelay.
+    std::chrono::milliseconds replyDelay = kReplyDelay;
+    // A panel whose answer names this address instead of its own.
+    std::optional<std::uint8_t> replyAddress;
     PanelTable table;
     bool writeOpen = false;
     PanelTable staged;  // entries of the open write, applied by its end frame
@@ -41,6 +50,7 @@ std::string formatPanelState(const PanelState& state);
 
 struct PanelResponse {
     Bytes reply;              // what the panel puts on the bus, if anything
+    std::chrono::milliseconds delay = kReplyDelay;  // after the frame's end
     std::string description;  // "panel 01: enters configuration state"; empty when not addressed
 };
 

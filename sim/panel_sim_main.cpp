@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringEncoder>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "FrameLog.h"
 #include "PanelBus.h"
 #include "SimOptions.h"
+#include "SitePanels.h"
 
 namespace {
 
@@ -100,6 +104,49 @@ bool handleInput(std::string& pending, const sim::PanelBus& bus) {
     return true;
 }
 
+// The panels of the site file on the bus, tweaked as the options say; the
+// reason on standard error and none when the site cannot be built.
+std::optional<std::vector<sim::PanelState>> sitePanels(const sim::SimOptions& options) {
+    std::ifstream file(options.sitePath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) {
+        std::fprintf(stderr, "panel-sim: cannot read the site file %s\n", options.sitePath.c_str());
+        return std::nullopt;
+    }
+    const sim::SitePanelsRead read = sim::readSitePanels(bytes);
+    if (!read.error.empty()) {
+        std::fprintf(stderr, "panel-sim: %s: %s\n", options.sitePath.c_str(), read.error.c_str());
+        return std::nullopt;
+    }
+    // The site file is GBK; the label comes as the terminal typed it.
+    std::optional<std::string> bus;
+    if (options.bus) {
+        QStringEncoder toGbk("GBK");
+        const QByteArray label = toGbk(QString::fromLocal8Bit(options.bus->c_str()));
+        bus = label.toStdString();
+    }
+    std::vector<sim::PanelState> panels = sim::panelsOnBus(read.panels, bus);
+    std::string error = panels.empty() ? "the site file plans no panel with an address on that bus"
+                                       : sim::applyTweaks(options.tweaks, panels);
+    if (!error.empty()) {
+        std::fprintf(stderr, "panel-sim: %s: %s\n", options.sitePath.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    return panels;
+}
+
+std::string describePanel(const sim::PanelState& p) {
+    std::string text = "  panel " + sim::hexByte(p.address) + ", key mode " +
+                       sim::hexByte(p.keyMode) + ", listens at " + std::to_string(p.baudRate) +
+                       " bit/s";
+    if (p.silent) text += ", silent";
+    if (p.replyDelay != sim::kReplyDelay)
+        text += ", answers after " + std::to_string(p.replyDelay.count()) + " ms";
+    if (p.replyAddress) text += ", answers naming " + sim::hexByte(*p.replyAddress);
+    return text;
+}
+
 int runBus(const sim::SimOptions& options, int signalFd) {
     const std::string dir = options.portsDir.empty() ? defaultPortsDir() : options.portsDir;
     std::error_code ec;
@@ -136,10 +183,7 @@ int runBus(const sim::SimOptions& options, int signalFd) {
     }
     say("panel-sim: " + std::to_string(options.panels.size()) + " virtual panel(s) on the bus");
     say("  link " + link + " -> " + bus.slavePath());
-    for (const auto& p : options.panels) {
-        say("  panel " + sim::hexByte(p.address) + ", key mode " + sim::hexByte(p.keyMode) +
-            ", listens at " + std::to_string(p.baudRate) + " bit/s");
-    }
+    for (const auto& p : options.panels) say(describePanel(p));
     say("port number to type into the tool: " + std::to_string(options.port));
     say("s + Enter (or SIGUSR1) prints every panel's state; q + Enter, Ctrl+C, SIGTERM or SIGHUP quits");
 
@@ -200,7 +244,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     QCoreApplication app(argc, argv);  // the data folder is found beside the program
-    const int rc = runBus(parsed.options, signalFd);
+    sim::SimOptions options = parsed.options;
+    if (!options.sitePath.empty()) {
+        auto panels = sitePanels(options);
+        if (!panels) {
+            close(signalFd);
+            return 2;
+        }
+        options.panels = std::move(*panels);
+    }
+    const int rc = runBus(options, signalFd);
     close(signalFd);
     return rc;
 }

@@ -8,14 +8,11 @@
 //
 // bench_scan [first last]   (hex, default 01 FE)
 
-#include <QEventLoop>
-
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "PreciseDelay.h"
 #include "ReplyWindow.h"
 #include "ScanRig.h"
 
@@ -105,27 +102,6 @@ Figures scanOnce(int baudRate, scan::AddressRange range) {
     return f;
 }
 
-// How late 100 precise waits of 18 ms end, in ms.
-std::vector<double> waitLateness() {
-    std::vector<double> late;
-    PreciseDelay delay;
-    QEventLoop loop;
-    Clock::time_point started;
-    QObject::connect(&delay, &PreciseDelay::elapsed, [&] {
-        late.push_back(ms(Clock::now() - started) - 18.0);
-        if (late.size() == 100) {
-            loop.quit();
-            return;
-        }
-        started = Clock::now();
-        delay.start(std::chrono::milliseconds(18));
-    });
-    started = Clock::now();
-    delay.start(std::chrono::milliseconds(18));
-    loop.exec();
-    return late;
-}
-
 void print(int baudRate, const Figures& f) {
     std::printf("%6d bit/s: reply window %lld ms, %d addresses answered\n", baudRate,
                 static_cast<long long>(scan::replyWindow(baudRate).count()), f.answered);
@@ -152,7 +128,7 @@ int main(int argc, char** argv) {
         range.first = static_cast<int>(std::strtol(argv[1], nullptr, 16));
         range.last = static_cast<int>(std::strtol(argv[2], nullptr, 16));
     }
-    const auto late = waitLateness();
+    const auto late = bench::waitLateness(std::chrono::milliseconds(18));
     std::printf("an 18 ms wait ends late by: median %.2f ms, p90 %.2f ms, max %.2f ms\n",
                 bench::percentile(late, 0.5), bench::percentile(late, 0.9),
                 bench::percentile(late, 1.0));

@@ -3,6 +3,7 @@
 // that runs without a display.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "PtyPair.h"
+#include "PreciseDelay.h"
 #include "TestMain.h"
 
 namespace bench {
@@ -157,5 +159,29 @@ private:
     std::atomic<double> cpuMs_{0};
     std::thread thread_;
 };
+
+// How late 100 precise waits of `wait` end right now, in ms: how busy the
+// machine is, beside the figures of a benchmark whose commands wait.
+inline std::vector<double> waitLateness(std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> late;
+    PreciseDelay delay;
+    QEventLoop loop;
+    Clock::time_point started;
+    QObject::connect(&delay, &PreciseDelay::elapsed, [&] {
+        late.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - started - wait).count());
+        if (late.size() == 100) {
+            loop.quit();
+            return;
+        }
+        started = Clock::now();
+        delay.start(wait);
+    });
+    started = Clock::now();
+    delay.start(wait);
+    loop.exec();
+    return late;
+}
 
 }  // namespace bench

@@ -76,6 +76,8 @@ class WindowLayoutTest : public QObject {
 private slots:
     void controlAsDefined_data();
     void controlAsDefined();
+    void pageControlAsDefined_data();
+    void pageControlAsDefined();
     void windowFrame();
     void windowAsDefined();
     void startUpSequence();
@@ -147,11 +149,60 @@ void WindowLayoutTest::controlAsDefined_data() {
     row("按钮006", "QPushButton", "分组框4", {276, 125, 72, 20}, "设置地址");
 
     row("选择夹1", "QTabWidget", "分组框3", {4, 16, 1060, 472}, "",
-        {"按键学习区", "使用说明", "总线扫描", "总线记录"});
+        {"按键学习区", "使用说明", "总线扫描", "现场调试", "总线记录"});
     row("进度条1", "QProgressBar", "分组框3", {7, 477, 1050, 10}, "");
     row("按钮002", "QPushButton", "选择夹1", {430, 422, 100, 35}, "擦除面板");
     row("按钮001", "QPushButton", "选择夹1", {555, 422, 100, 35}, "写入面板");
     row("超级编辑框1", "QTextEdit", "选择夹1", {4, 24, 736, 408}, "");
+}
+
+// Controls of the scan's and the site's pages, placed relative to their page.
+void WindowLayoutTest::pageControlAsDefined_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char* name, const char* kind, int page, QRect place, const QString& text) {
+        QTest::newRow(name) << QString(kind) << page << place << text;
+    };
+    row("透明标签7", "QLabel", 2, {750, 16, 110, 16}, "应答窗口(毫秒)：");
+    row("编辑框149", "QLineEdit", 2, {862, 14, 56, 20}, "");
+    row("按钮017", "QPushButton", 3, {16, 8, 76, 30}, "新建现场");
+    row("按钮018", "QPushButton", 3, {98, 8, 76, 30}, "打开现场");
+    row("按钮019", "QPushButton", 3, {180, 8, 76, 30}, "保存现场");
+    row("按钮020", "QPushButton", 3, {262, 8, 76, 30}, "导入配置");
+    row("按钮021", "QPushButton", 3, {344, 8, 76, 30}, "导出报告");
+    row("按钮022", "QPushButton", 3, {440, 8, 76, 30}, "添加面板");
+    row("按钮023", "QPushButton", 3, {522, 8, 76, 30}, "编辑面板");
+    row("按钮024", "QPushButton", 3, {604, 8, 76, 30}, "删除面板");
+    row("按钮025", "QPushButton", 3, {686, 8, 76, 30}, "导出面板");
+    row("透明标签8", "QLabel", 3, {16, 48, 64, 16}, "现场名称：");
+    row("编辑框150", "QLineEdit", 3, {80, 45, 220, 22}, "");
+    row("透明标签9", "QLabel", 3, {316, 48, 720, 16}, "");
+    row("透明标签10", "QLabel", 3, {16, 78, 40, 16}, "总线：");
+    row("组合框151", "QComboBox", 3, {56, 76, 160, 20}, "");
+    row("按钮026", "QPushButton", 3, {230, 72, 80, 28}, "核对总线");
+    row("按钮027", "QPushButton", 3, {318, 72, 80, 28}, "停止");
+    row("进度条3", "QProgressBar", 3, {412, 81, 624, 10}, "");
+    row("透明标签11", "QLabel", 3, {16, 108, 1020, 16}, "");
+    row("表格2", "QTableView", 3, {16, 128, 1020, 232}, "");
+    row("透明标签12", "QLabel", 3, {16, 366, 1020, 16}, "");
+    row("透明标签13", "QLabel", 3, {16, 386, 1020, 44}, "");
+}
+
+void WindowLayoutTest::pageControlAsDefined() {
+    QFETCH(QString, kind);
+    QFETCH(int, page);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    WindowUnderTest ut(WindowUnderTest::Start::Skip);
+    ut.show();
+    auto* tabs = ut.window().control<QTabWidget>(QStringLiteral("选择夹1"));
+    QWidget* w = ut.window().control<QWidget>(QString::fromUtf8(QTest::currentDataTag()));
+    QVERIFY2(w->inherits(kind.toLatin1()), w->metaObject()->className());
+    QCOMPARE(w->parentWidget(), tabs->widget(page));
+    QCOMPARE(w->geometry(), place);
+    QCOMPARE(shownText(w), text);
 }
 
 void WindowLayoutTest::controlAsDefined() {

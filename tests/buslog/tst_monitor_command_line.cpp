@@ -13,7 +13,7 @@
 #include <signal.h>
 
 #include "HexText.h"
-#include "NoDisplay.h"
+#include "ProgramRun.h"
 #include "PtyPair.h"
 #include "TestMain.h"
 

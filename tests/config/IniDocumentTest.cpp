@@ -206,4 +206,23 @@ TEST(IniUpdateSequence, KeysGoInCallOrderAndSectionsStaySeparate) {
     EXPECT_EQ(document.bytes(), "; header\r\n[b]\nold=4\ny=2\r\n[a]\r\nx=5\r\nz=3\r\n");
 }
 
+// A site file's foreign keys all go into sections the update adds: many keys
+// come back in the order they were set, each found again when set twice.
+TEST(IniUpdateSequence, ManyKeysAddedToNewSectionsKeepTheirOrder) {
+    constexpr int kKeys = 50000;
+    IniDocument document;
+    for (int k = 0; k < kKeys; ++k)
+        document.setValue(k % 2 ? "b" : "a", "k" + std::to_string(k), "1");
+    for (int k = 0; k < kKeys; k += 1000) document.setValue("a", "K" + std::to_string(k), "2");
+    const std::string bytes = document.bytes();
+    const IniDocument read(bytes);
+    const std::vector<std::string> a = read.keyNames("a");
+    ASSERT_EQ(a.size(), static_cast<std::size_t>(kKeys / 2));
+    EXPECT_EQ(a[1], "k2");
+    EXPECT_EQ(read.value("a", "k2000"), "2");
+    EXPECT_EQ(read.value("a", "k2002"), "1");
+    EXPECT_EQ(read.value("b", "k49999"), "1");
+    EXPECT_EQ(read.sectionNames(), (std::vector<std::string>{"a", "b"}));
+}
+
 }  // namespace

@@ -53,3 +53,15 @@ sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode, bool silent)
     p.silent = silent;
     return p;
 }
+
+int readFramesWaitedAfter(const std::vector<sim::TimedBytes>& frames,
+                          std::chrono::milliseconds after) {
+    constexpr std::size_t kReadBytes = 9;
+    int reads = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        if (frames[i].bytes.size() != kReadBytes || frames[i].bytes[5] != 0xDD) continue;
+        if (frames[i + 1].firstByte - frames[i].firstByte < after) return -1;
+        ++reads;
+    }
+    return reads;
+}

@@ -49,6 +49,7 @@ public:
     scan::BusScanCommand& scan() { return scan_; }
     CommandRunner& runner() { return runner_; }
     BurstMonitor& monitor() { return monitor_; }
+    SerialPortObject& port() { return port_; }
     int baudRate() const { return port_.settings().rate; }
     // The frames on the bus as spaced hex.
     QStringList frames() const;
@@ -72,3 +73,8 @@ bool waitUntilIdle(CommandRunner& runner, std::chrono::milliseconds deadline);
 
 // A panel on the bus with the given address and key mode.
 sim::PanelState panelAt(std::uint8_t address, std::uint8_t keyMode = 0x00, bool silent = false);
+
+// The read frames among the frames that another frame follows, each no sooner
+// than `after` from its own start; -1 when one is followed sooner.
+int readFramesWaitedAfter(const std::vector<sim::TimedBytes>& frames,
+                          std::chrono::milliseconds after);

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "NoDisplay.h"
 #include "PanelBus.h"
+#include "ProgramRun.h"
 #include "ReplyWindow.h"
 #include "ScanRig.h"
 #include "TestMain.h"
@@ -22,11 +22,7 @@ namespace {
 
 constexpr int kRunDeadlineMs = 30000;
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
 }  // namespace
 
@@ -36,6 +32,7 @@ class ScanCommandLineTest : public QObject {
 private slots:
     void init();
     void scansAndPrintsTheCsv();
+    void aLongerReplyWindowWaitsForALatePanel();
     void portThatCannotBeOpenedExits2();
     void portPulledDuringTheScanExits1();
     void badOptionExits64WithTheUsage_data();
@@ -62,24 +59,8 @@ void ScanCommandLineTest::init() {
 
 Run ScanCommandLineTest::run(const QStringList& args, const std::function<void()>& whileRunning,
                              const QList<QPair<QString, QString>>& extraEnv) {
-    QProcess process;
     // No display of any kind: the scan must not need one.
-    QProcessEnvironment env = environmentWithoutDisplay();
-    env.remove(QStringLiteral("PANEL_SCAN_REPLY_WINDOW_MS"));
-    for (const auto& [name, value] : extraEnv) env.insert(name, value);
-    process.setProcessEnvironment(env);
-    process.start(program_, args);
-    if (whileRunning) whileRunning();
-    Run result;
-    if (!process.waitForFinished(kRunDeadlineMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProgram(program_, args, whileRunning, kRunDeadlineMs, extraEnv);
 }
 
 void ScanCommandLineTest::scansAndPrintsTheCsv() {
@@ -107,6 +88,24 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
     QVERIFY(bus.waitForFrames(kFrames, std::chrono::seconds(5)));
     QCOMPARE(bus.receivedFrames().size(), kFrames);
     QVERIFY(!bus.panels()[3].configState);
+}
+
+void ScanCommandLineTest::aLongerReplyWindowWaitsForALatePanel() {
+    sim::PanelState late = panelAt(0x03, 0x01);
+    late.replyDelay = std::chrono::milliseconds(60);
+    sim::PanelBus bus({panelAt(0x01, 0x00), late});
+    QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
+    const Run r = run({"--scan", "9", "--from", "01", "--to", "04", "--reply-window", "200"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("地址,按键模式,结果\r\n"
+                               "01,自定义A码,正常\r\n"
+                               "03,自定义AB码,正常\r\n"));
+    // After each read frame the scan listens 200 ms past the frame's own 18 ms
+    // (the rate's own window is 20 ms). The wire holds only a loose lower
+    // bound: the virtual bus may stamp a frame late on a loaded machine, which
+    // shortens the gap it sees. The last read frame is followed by the
+    // closing exit for 00.
+    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(100)), 4);
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
@@ -180,7 +179,8 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
     QTest::newRow("switch with value")
         << QStringList{"--version=2"} << QByteArray("--version takes no value");
     QTest::newRow("scan option alone")
-        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan or --monitor");
+        << QStringList{"--baud", "9600"}
+        << QByteArray("--baud needs --scan or --check or --monitor");
     QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
                                << QByteArray("--version and --scan do not go together");
 }
@@ -200,13 +200,18 @@ void ScanCommandLineTest::answersWithoutAWindow_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArrayList>("printed");
     const QByteArrayList help = {
-        "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY]\n",
+        "Usage: panel-config --scan N [--baud R] [--from XX] [--to YY] [--reply-window MS]\n",
         "\n  -h, --help ",
         "\n  --version ",
         "\n  --scan <N> ",
         "\n  --baud <R> ",
         "\n  --from <XX> ",
         "\n  --to <YY> ",
+        "\n  --reply-window <MS> ",
+        "\n  --site <FILE> ",
+        "\n  --check <N> ",
+        "\n  --report <OUT> ",
+        "\n  --bus <LABEL> ",
         "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,"};
     const QByteArrayList version = {"panel-config " PANEL_CONFIG_VERSION "\n"};
     QTest::newRow("--help") << QStringList{"--help"} << help;

@@ -52,6 +52,7 @@ public:
     QPushButton* exportButton() const { return w_.window().button("按钮016"); }
     QComboBox* from() const { return w_.window().list("组合框149"); }
     QComboBox* to() const { return w_.window().list("组合框150"); }
+    QLineEdit* replyWindow() const { return w_.window().edit("编辑框149"); }
     QTableWidget* table() const {
         return w_.window()->control<QTableWidget>(QStringLiteral("表格1"));
     }
@@ -123,6 +124,7 @@ class ScanPageTest : public QObject {
 
 private slots:
     void pageBesideTheLayoutPages();
+    void aTypedReplyWindowIsWaitedAtEachAddress();
     void scanOfTheExampleBus();
     void stopEndsAfterTheCurrentAddress();
     void pulledPortEndsTheScanWithAMessage();
@@ -134,11 +136,12 @@ void ScanPageTest::pageBesideTheLayoutPages() {
     BusWindow w({panelAt(0x01, 0x00)});
     QVERIFY(w.ready());
     auto* tabs = w.window()->control<QTabWidget>(QStringLiteral("选择夹1"));
-    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->tabText(0), QStringLiteral("按键学习区"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("使用说明"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("总线扫描"));
-    QCOMPARE(tabs->tabText(3), QStringLiteral("总线记录"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("现场调试"));
+    QCOMPARE(tabs->tabText(4), QStringLiteral("总线记录"));
     ScanPageDriver page(w);
     QVERIFY(page.ready());
     QCOMPARE(page.from()->count(), 254);
@@ -151,6 +154,27 @@ void ScanPageTest::pageBesideTheLayoutPages() {
     QVERIFY(!page.exportButton()->isEnabled());
     QVERIFY(page.table()->isSortingEnabled());
     QCOMPARE(page.bar()->value(), 0);
+    // The reply window: empty, the port rate's own shown beside it.
+    QCOMPARE(page.replyWindow()->text(), QString());
+    QCOMPARE(page.replyWindow()->placeholderText(), QStringLiteral("自动 20"));
+}
+
+void ScanPageTest::aTypedReplyWindowIsWaitedAtEachAddress() {
+    sim::PanelState late = panelAt(0x02, 0x03);
+    late.replyDelay = std::chrono::milliseconds(60);
+    BusWindow w({panelAt(0x01, 0x00), late});
+    QVERIFY(w.ready());
+    ScanPageDriver page(w);
+    QVERIFY(page.ready());
+    QTest::keyClicks(page.replyWindow(), QStringLiteral("150"));
+    QCOMPARE(page.replyWindow()->text(), QStringLiteral("150"));
+    QVERIFY(page.scan("01", "03"));
+    QCOMPARE(page.rows(), (QStringList{"01|自定义A码|正常", "02|固定AB码|正常"}));
+    // Each read frame is followed by its own 18 ms and the 150 ms typed (the
+    // rate's own window is 20 ms); on the wire, a loose lower bound only, as a
+    // loaded machine may stamp a frame late. The last read frame is followed
+    // by the closing exit for 00.
+    QCOMPARE(readFramesWaitedAfter(w.bus().receivedFrames(), std::chrono::milliseconds(75)), 3);
 }
 
 void ScanPageTest::scanOfTheExampleBus() {

@@ -180,6 +180,21 @@ TEST_F(PanelBusTest, AnswerComesAfterTheFrameHasEnded) {
     EXPECT_GE(quiet, sim::kFrameGap + sim::kReplyDelay);
 }
 
+TEST_F(PanelBusTest, ALatePanelAnswersAfterTheOthersWithoutColliding) {
+    sim::PanelState late = configuring(0x07, 0x01);
+    late.replyDelay = 60ms;
+    sim::PanelState misnamed = configuring(0x05, 0x03);
+    misnamed.replyAddress = 0x15;
+    startBus({late, misnamed});
+    tool->send(hex("FD 66 66 66 66 DD DD DD CF"));
+    EXPECT_EQ(hexOf(tool->read(4, kWait)), "15 77 88 03");
+    EXPECT_EQ(hexOf(tool->read(4, kWait)), "07 77 88 01");
+    ASSERT_TRUE(bus->waitForReplies(2, kWait));
+    const auto replies = bus->sentReplies();
+    const auto frameEnd = bus->receivedFrames()[0].lastByte;
+    EXPECT_GE(replies[1].firstByte - frameEnd, sim::kFrameGap + 60ms);
+}
+
 TEST_F(PanelBusTest, PanelIgnoresALineAtAnotherRate) {
     bus = std::make_unique<sim::PanelBus>(std::vector<sim::PanelState>{sim::makePanel(0x01)});
     ASSERT_TRUE(bus->start(dir.path() + "/COM9"));

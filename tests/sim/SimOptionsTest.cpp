@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--port", "COM3"},
                 "--port takes a port number from 1 to 999, not \"COM3\""},
         BadCase{"TooManyPanels",
-                {"--panels", "17"},
-                "--panels takes a panel count from 1 to 16, not \"17\""},
+                {"--panels", "255"},
+                "--panels takes a panel count from 1 to 254, not \"255\""},
         BadCase{"AddressFF",
                 {"--address", "01,FF"},
                 "--address takes addresses of two hex digits, 00 to FE, separated by commas, not "
@@ -120,7 +120,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "--address lists more addresses than --panels allows"},
         BadCase{"ModesLongerThanCount",
                 {"--panels", "2", "--mode", "01,02,03"},
-                "--mode lists more modes than --panels allows"}),
+                "--mode lists more modes than --panels allows"},
+        BadCase{"LateNotAPanel", {"--late", "02"}, "--late names 02, the address of no panel"},
+        BadCase{"OtherModeNotAPanel",
+                {"--address", "01", "--other-mode", "05=03"},
+                "--other-mode names 05, the address of no panel"},
+        BadCase{"OtherModeWithoutMode",
+                {"--other-mode", "01"},
+                "--other-mode takes pairs XX=MM of an address and a key mode 00 to 05, separated "
+                "by commas, not \"01\""},
+        BadCase{"AnswersAsFF",
+                {"--answers-as", "01=FF"},
+                "--answers-as takes pairs XX=YY of two hex digits, separated by commas, not "
+                "\"01=FF\""},
+        BadCase{"ExtraMode06",
+                {"--extra", "10=06"},
+                "--extra takes addresses XX or XX=MM (a key mode 00 to 05), separated by commas, "
+                "not \"10=06\""},
+        BadCase{"LateByZero",
+                {"--late-by", "0"},
+                "--late-by takes a time from 1 to 1000 ms, not \"0\""},
+        BadCase{"TooManyWithExtras", {"--panels", "254", "--extra", "01"}, "more than 254 panels"},
+        BadCase{"SiteWithAddresses",
+                {"--site", "a.mbsite", "--address", "01"},
+                "--site does not go with --panels, --address or --mode"},
+        BadCase{"BusWithoutSite", {"--bus", "1"}, "--bus needs --site"},
+        BadCase{"EmptySite", {"--site="}, "--site takes a site file, not \"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimOptions, SilentMarksEveryPanelAtItsAddresses) {
@@ -140,12 +165,40 @@ TEST(SimOptions, LogFile) {
     EXPECT_EQ(sim::parseSimOptions({}).options.logPath, "");
 }
 
+TEST(SimOptions, TweaksChangeThePanelsAtTheirAddresses) {
+    const auto r = sim::parseSimOptions({"--address", "01,02,03,04", "--late", "02", "--late-by",
+                                         "80", "--other-mode", "03=05", "--answers-as", "04=14",
+                                         "--extra", "20,21=03", "--baud", "19200"});
+    ASSERT_EQ(r.error, "");
+    const auto& p = r.options.panels;
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_EQ(p[0].replyDelay, sim::kReplyDelay);
+    EXPECT_EQ(p[1].replyDelay, std::chrono::milliseconds(80));
+    EXPECT_EQ(p[2].keyMode, 0x05);
+    EXPECT_EQ(p[3].replyAddress, std::optional<std::uint8_t>(0x14));
+    EXPECT_EQ(p[4].address, 0x20);
+    EXPECT_EQ(p[4].keyMode, 0x00);
+    EXPECT_EQ(p[5].address, 0x21);
+    EXPECT_EQ(p[5].keyMode, 0x03);
+    for (const auto& panel : p) EXPECT_EQ(panel.baudRate, 19200);
+}
+
+TEST(SimOptions, ASitePlacesThePanelsLater) {
+    const auto r = sim::parseSimOptions({"--site", "a.mbsite", "--bus", "1", "--silent", "05"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.panels.empty());
+    EXPECT_EQ(r.options.sitePath, "a.mbsite");
+    EXPECT_EQ(r.options.bus, std::optional<std::string>("1"));
+    EXPECT_EQ(r.options.tweaks.silent, std::vector<int>{0x05});
+}
+
 TEST(SimOptions, HelpWinsAndNamesEveryOption) {
     EXPECT_TRUE(sim::parseSimOptions({"--port", "3", "--help"}).options.help);
     EXPECT_TRUE(sim::parseSimOptions({"-h"}).options.help);
     const std::string help = sim::simHelpText();
     for (const char* option :
          {"--port", "--panels", "--address", "--mode", "--silent", "--baud", "--ports-dir", "--log",
+          "--site", "--bus", "--late", "--late-by", "--other-mode", "--answers-as", "--extra",
           "--help", "SIGUSR1", "SIGTERM", "ports/COM<n>"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
