@@ -22,6 +22,7 @@
 #include "BusLog.h"
 #include "BusLogPage.h"
 #include "BusScanCommand.h"
+#include "CarriedRows.h"
 #include "CommandRunner.h"
 #include "ConfigSteps.h"
 #include "ControlState.h"
@@ -202,6 +203,12 @@ void MainWindow::wireBusLog() {
     connect(&log, &buslog::BusLog::entriesAdded, page, &BusLogPage::show);
     connect(&log, &buslog::BusLog::closed, &disk, &buslog::DiskLog::close);
     connect(&disk, &buslog::DiskLog::failed, this, &MainWindow::showLogFailure);
+    // While a site is open, a frame that carries a planned row's data is named
+    // by its panel and row; frames logged before keep what they meant then.
+    connect(sitePage_, &SitePage::siteChanged, &log, [this, &log] {
+        const site::Site* open = openSite();
+        log.setReceivedMeaning(open ? site::receivedMeaning(*open) : buslog::ReceivedMeaning{});
+    });
     connect(c.clear, &QPushButton::clicked, page, &BusLogPage::clear);
     connect(c.exportAll, &QPushButton::clicked, page, &BusLogPage::exportAll);
     connect(c.exportSelected, &QPushButton::clicked, page, &BusLogPage::exportSelected);

@@ -7,9 +7,11 @@
 #include <csignal>
 
 #include "BusLog.h"
+#include "CarriedRows.h"
 #include "CommandLineOutput.h"
 #include "EntryText.h"
 #include "SerialPortObject.h"
+#include "SiteCommandLine.h"
 
 namespace MonitorCommandLine {
 
@@ -35,6 +37,11 @@ void print(const buslog::Entries& entries) {
 int monitor(const Options& options) {
     SerialPortObject port;
     buslog::BusLog log;
+    if (options.sitePath) {
+        const std::optional<site::Site> plan = SiteCommandLine::usableSite(*options.sitePath);
+        if (!plan) return kBadSiteFile;
+        log.setReceivedMeaning(site::receivedMeaning(*plan));
+    }
     // Listening before the opening, so that the log knows the line's rate.
     log.listenTo(port);
     QObject::connect(&log, &buslog::BusLog::entriesAdded, &print);

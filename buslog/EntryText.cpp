@@ -77,7 +77,13 @@ QByteArray csvDocument(const std::vector<const Entry*>& entries) {
 }
 
 QByteArray monitorLine(const Entry& entry) {
-    return (columns(entry).join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+    QStringList fields = columns(entry);
+    // A site's names may hold a tab: one line per frame, five columns each.
+    for (QString& field : fields) {
+        for (const QChar breaking : {QLatin1Char('\t'), QLatin1Char('\r'), QLatin1Char('\n')})
+            field.replace(breaking, QLatin1Char(' '));
+    }
+    return (fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
 }
 
 }  // namespace buslog

@@ -1,5 +1,7 @@
 #include "CarriedRows.h"
 
+#include <memory>
+
 #include "FrameNames.h"
 #include "GbkCodec.h"
 #include "SiteText.h"
@@ -71,6 +73,14 @@ std::string carriedMeaning(const Site& site, const std::vector<CarriedRow>& rows
         text += rowInWords(site, carried);
     }
     return text;
+}
+
+std::function<std::string(const protocol::Bytes&)> receivedMeaning(const Site& site) {
+    auto index = std::make_shared<const CarriedRowIndex>(site);
+    return [index](const protocol::Bytes& frame) {
+        const std::string& carried = index->meaning(frame);
+        return carried.empty() ? protocol::FrameNames::replyMeaning(frame) : carried;
+    };
 }
 
 }  // namespace site

@@ -7,6 +7,7 @@
 // No bus, no window: the bus log and the key walk test ask the same thing.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,5 +58,10 @@ private:
 
     std::map<protocol::Bytes, Carried> byData_;
 };
+
+// What a received frame means while the site is open: the rows that carry
+// it, else the panel's reply in words ("面板 01 固定AB码"), else nothing. It
+// keeps its own copy of the site's words.
+std::function<std::string(const protocol::Bytes&)> receivedMeaning(const Site& site);
 
 }  // namespace site

@@ -2,8 +2,9 @@
 // the wire a row (时间, 间隔 ms, 方向, 字节, 含义), the filters, 暂停 without
 // losing rows, following the bottom, 清空, both exports, one log file per
 // opening in the data folder's logs/ with the same lines, 写入日志文件 kept
-// in the tool's own settings, and a log that cannot be written said once on
-// the status line while the page goes on.
+// in the tool's own settings, a log that cannot be written said once on the
+// status line while the page goes on, and received frames named by the panel
+// and row of the site open on the page 现场调试.
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +22,9 @@
 #include "HexText.h"
 #include "ModalSteps.h"
 #include "PortSend.h"
+#include "PtyPair.h"
+#include "SiteFileText.h"
+#include "SitePage.h"
 #include "TestMain.h"
 
 namespace {
@@ -122,6 +126,7 @@ private slots:
     void oneLogFilePerOpeningWithThePagesLines();
     void writingFilesIsASettingOfTheTool();
     void aLogThatCannotBeWrittenIsSaidOnce();
+    void anOpenSiteNamesThePanelAndRow();
 };
 
 void BusLogPageTest::pageAsTheLayoutMakesIt() {
@@ -334,6 +339,36 @@ void BusLogPageTest::aLogThatCannotBeWrittenIsSaidOnce() {
              qPrintable(w.window()->statusText()));
     QVERIFY(page.sendAll({kExit, kEnter05}));
     QCOMPARE(w.window()->statusText().count(said), 1);
+}
+
+void BusLogPageTest::anOpenSiteNamesThePanelAndRow() {
+    // Bytes of the test's own choice from the panels' side: a pty, not the virtual bus.
+    TestDataFolder folder;
+    PtyPair pty;
+    QVERIFY(folder.publish(pty, BusWindow::kPort));
+    TestWindow window;
+    window.showPageOf("表格3");
+    window.startPort(QString::number(BusWindow::kPort));
+    QVERIFY(window.showsOpen());
+    QAbstractItemModel* rows = window->control<QTableView>(QStringLiteral("表格3"))->model();
+    const auto receive = [&](const char* spaced) {
+        const int before = rows->rowCount();
+        return pty.writeMaster(hexBytes(spaced)) &&
+               QTest::qWaitFor([&] { return rows->rowCount() > before; }, kPageDeadlineMs);
+    };
+    const auto meaning = [&] { return rows->index(rows->rowCount() - 1, 4).data().toString(); };
+    QVERIFY(receive("A1 B2 C3"));
+    QCOMPARE(meaning(), QString());
+    QTemporaryDir dir;
+    const QString path = writeSiteFile(
+        dir.path(), siteFile({QStringLiteral("3层 302 门口")}, QStringLiteral("A1B2C3")));
+    QVERIFY(window->sitePage().openPath(path));
+    QVERIFY(receive("A1 B2 C3"));
+    QCOMPARE(meaning(), QStringLiteral("[面板1]「3层 302 门口」 地址05 行07 按键2 单击"));
+    QVERIFY(receive("05 77 88 03"));
+    QCOMPARE(meaning(), QStringLiteral("面板 05 固定AB码"));
+    // What was logged before the site keeps what it meant then.
+    QCOMPARE(rows->index(rows->rowCount() - 3, 4).data().toString(), QString());
 }
 
 WIDGET_TEST_MAIN(BusLogPageTest)

@@ -1,7 +1,7 @@
 // panel-config --monitor as a script runs it: the real program, copied into a
 // folder of its own whose ports/COM9 is a pseudo-terminal the test writes
 // to, without a display. One line per received frame as it comes, the end
-// at Ctrl+C or --for, and the exit codes.
+// at Ctrl+C or --for, the meanings a site file gives, and the exit codes.
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include "HexText.h"
 #include "ProgramRun.h"
 #include "PtyPair.h"
+#include "SiteFileText.h"
 #include "TestMain.h"
 
 namespace {
@@ -80,6 +81,9 @@ private slots:
     void endsAfterItsTime();
     void portLostExits1();
     void portThatCannotBeOpenedExits2();
+    void aSiteNamesThePanelAndRow();
+    void unusableSiteExits65_data();
+    void unusableSiteExits65();
     void badOptionExits64_data();
     void badOptionExits64();
 
@@ -159,6 +163,60 @@ void MonitorCommandLineTest::portThatCannotBeOpenedExits2() {
     QCOMPARE(m.exitCode(), 2);
     QCOMPARE(m.out(), QByteArray());
     QVERIFY2(m.err().startsWith("panel-config: cannot open port 8: "), m.err().constData());
+}
+
+void MonitorCommandLineTest::aSiteNamesThePanelAndRow() {
+    QVERIFY(publishPty());
+    // A tab in a name must not make a sixth column.
+    const QString site =
+        writeSiteFile(dir_->path(), siteFile({QStringLiteral("3层 302 门口"), QStringLiteral("走廊\t东")},
+                           QStringLiteral("A1 B2 C3")));
+    QVERIFY(!site.isEmpty());
+    Monitor m(program_);
+    m.start({"--monitor", "9", "--site", site});
+    QVERIFY(m.waitUntilListening());
+    const QStringList frames = {"A1 B2 C3", "05 77 88 03", "A1 B2"};
+    for (int i = 0; i < frames.size(); ++i) {
+        QVERIFY(pty_->writeMaster(hexBytes(frames[i])));
+        QVERIFY2(m.waitForLines(i + 1), m.out().constData());
+    }
+    m.signal(SIGINT);
+    QCOMPARE(m.exitCode(), 0);
+    QStringList columns;
+    for (const QString& line : QString::fromUtf8(m.out()).split('\n', Qt::SkipEmptyParts))
+        columns << line.section('\t', 3);
+    QCOMPARE(columns, (QStringList{"A1 B2 C3\t[面板1]「3层 302 门口」 地址05 行07 按键2 单击；"
+                                   "[面板2]「走廊 东」 地址06 行07 按键2 单击",
+                                   "05 77 88 03\t面板 05 固定AB码", "A1 B2\t"}));
+}
+
+void MonitorCommandLineTest::unusableSiteExits65_data() {
+    QTest::addColumn<QByteArray>("site");  // empty: no such file
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("no such file") << QByteArray() << QByteArray();
+    QTest::newRow("address not hex")
+        << siteFile({QStringLiteral("甲")}, QString(), QStringLiteral("5G"))
+        << QByteArray("[面板1] 地址=5G");
+    QTest::newRow("plan cannot be built")
+        << siteFile({QStringLiteral("甲"), QStringLiteral("乙")}, QString(), QStringLiteral("05"))
+        << QByteArray("the plan cannot be built");
+    QTest::newRow("row the write refuses")
+        << siteFile({QStringLiteral("甲")}, QStringLiteral("XYZ")) << QByteArray("数据07");
+}
+
+void MonitorCommandLineTest::unusableSiteExits65() {
+    QFETCH(QByteArray, site);
+    QFETCH(QByteArray, reason);
+    const QString path =
+        site.isEmpty() ? dir_->filePath(QStringLiteral("none.mbsite")) : writeSiteFile(dir_->path(), site);
+    QVERIFY(!path.isEmpty());
+    // The site is refused before the port is asked for: no port 9 here.
+    Monitor m(program_);
+    m.start({"--monitor", "9", "--site", path});
+    QCOMPARE(m.exitCode(), 65);
+    QCOMPARE(m.out(), QByteArray());
+    QVERIFY2(m.err().startsWith("panel-config: " + path.toUtf8() + ": "), m.err().constData());
+    QVERIFY2(m.err().contains(reason), m.err().constData());
 }
 
 void MonitorCommandLineTest::badOptionExits64_data() {

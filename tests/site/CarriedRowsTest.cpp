@@ -79,19 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedCase{"29 bytes", counting(29), {{1, 2, 4, 4}}, "[面板2]「走廊」 行02 按键4 长按"},
         CarriedCase{"a row's data cut short", counting(28), {}, ""},
         CarriedCase{"a row's data and one byte more", {0xA1, 0xB2, 0xC3, 0x00}, {}, ""},
-        CarriedCase{"a row of 禁用 is not in the panel", {0x0F, 0x0F}, {}, ""},
+        CarriedCase{"a row of the key 禁用 is not in the panel", {0x0F, 0x0F}, {}, ""},
         CarriedCase{"a row without an action is not in the panel", {0x1E, 0x1E}, {}, ""},
         CarriedCase{"empty rows carry nothing", {}, {}, ""},
         CarriedCase{"a panel's reply", {0x05, 0x77, 0x88, 0x03}, {}, ""}),
     [](const auto& info) { return caseName(info); });
 
-TEST(CarriedRowIndex, KeepsWhatItSaysWhenTheSiteChanges) {
+// What the bus log asks of an open site: its rows first, then the panel's
+// reply, from its own copy of the site.
+TEST(ReceivedMeaning, RowsThenTheReplyFromItsOwnCopy) {
     site::Site s = twoPanels();
-    const site::CarriedRowIndex index(s);
+    const auto meaning = site::receivedMeaning(s);
     s.panels[0].name = gbk("改名");
     s.panels.erase(s.panels.begin() + 1);
-    EXPECT_EQ(utf8(index.meaning({0xA1, 0xB2})),
-              "[面板1]「3层 302 门口」 地址05 行07 按键2 单击；[面板2]「走廊」 行01 按键1 开");
+    EXPECT_EQ(utf8(meaning({0xA1, 0xB2, 0xC3})), "[面板1]「3层 302 门口」 地址05 行08 按键2 单击");
+    EXPECT_EQ(utf8(meaning({0x05, 0x77, 0x88, 0x03})), "面板 05 固定AB码");
+    EXPECT_EQ(meaning({0xA1}), "");
     EXPECT_TRUE(site::CarriedRowIndex(site::Site{}).empty());
 }
 
