@@ -1,12 +1,13 @@
 #pragma once
-// panel-config --monitor N [--baud R] [--for SECONDS] [--site FILE]: the bus log without a
-// window. Opens port number N by the window's port rule at R bit/s (9600),
-// sends nothing, and prints every frame it receives as it comes, one line
-// each, tab-separated, UTF-8, ending in LF: the time of day, the gap in ms
-// since the frame before (empty for the first), 收, the bytes in hex and the
-// meaning; with a site, a frame that carries a planned row's data means that
-// panel and row (site::receivedMeaning). Says on standard error once it listens. Ends at SIGINT (Ctrl+C) or
-// SIGTERM, or after SECONDS. CommandLine reads the options.
+// panel-config --monitor N [--baud R] [--for SECONDS] [--site FILE]: the bus
+// log without a window. Opens port number N by the window's port rule at R
+// bit/s (9600), sends nothing, and prints every frame it receives as it comes,
+// one line each, tab-separated, UTF-8, ending in LF: the time of day, the gap
+// in ms since the frame before (empty for the first), 收, the bytes in hex and
+// the meaning; with a site, a frame that carries a planned row's data means
+// that panel and row (site::receivedMeaning). Says on standard error once it
+// listens. Ends at SIGINT (Ctrl+C) or SIGTERM, or after SECONDS. CommandLine
+// reads the options.
 // Exit codes: 0 ended; 1 the port was lost; 2 the port cannot be opened; 65
 // the site file cannot be used or its plan cannot be built (64, a bad option,
 // comes from CommandLine).

@@ -19,8 +19,8 @@
 #include <ctime>
 #include <vector>
 
-#include "PtyPair.h"
 #include "PreciseDelay.h"
+#include "PtyPair.h"
 #include "TestMain.h"
 
 namespace bench {

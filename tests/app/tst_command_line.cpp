@@ -220,14 +220,14 @@ void CommandLineTest::monitorValues_data() {
     QTest::addColumn<double>("seconds");  // 0: until interrupted
     QTest::addColumn<QString>("site");    // "-": none
     QTest::newRow("defaults") << QStringList{"--monitor", "9"} << 9 << 9600 << 0.0 << "-";
-    QTest::newRow("all given") << QStringList{"--monitor", "3",   "--baud", "115200", "--for",
-                                              "60",        "--site", "a b.mbsite"}
+    QTest::newRow("all given") << QStringList{"--monitor", "3",  "--baud", "115200",
+                                              "--for",     "60", "--site", "a b.mbsite"}
                                << 3 << 115200 << 60.0 << "a b.mbsite";
     QTest::newRow("with =") << QStringList{"--monitor=999", "--baud=19200", "--for=0.25"} << 999
                             << 19200 << 0.25 << "-";
     QTest::newRow("the last counts")
-        << QStringList{"--monitor", "1", "--baud", "9600", "--baud", "38400", "--for",
-                       "5",         "--for", "2", "--site", "a", "--site", "b"}
+        << QStringList{"--monitor", "1",     "--baud", "9600",   "--baud", "38400",  "--for",
+                       "5",         "--for", "2",      "--site", "a",      "--site", "b"}
         << 1 << 38400 << 2.0 << "b";
 }
 

@@ -16,7 +16,7 @@
 // (default 05, 06, ... by their order), each with row 7 learnt as key 2,
 // 单击 and data.
 inline QByteArray siteFile(const QStringList& names, const QString& data,
-                    const QString& address = QString()) {
+                           const QString& address = QString()) {
     QString text = QStringLiteral("[现场]\r\n名称=测试楼\r\n");
     for (int p = 0; p < names.size(); ++p) {
         const QString at =
@@ -38,7 +38,6 @@ inline QByteArray siteFile(const QStringList& names, const QString& data,
     }
     return QByteArray::fromStdString(Gbk::fromQString(text));
 }
-
 
 // Writes the bytes as 测试楼.mbsite into the folder; its path, empty when it
 // cannot be written.

@@ -168,9 +168,9 @@ void MonitorCommandLineTest::portThatCannotBeOpenedExits2() {
 void MonitorCommandLineTest::aSiteNamesThePanelAndRow() {
     QVERIFY(publishPty());
     // A tab in a name must not make a sixth column.
-    const QString site =
-        writeSiteFile(dir_->path(), siteFile({QStringLiteral("3层 302 门口"), QStringLiteral("走廊\t东")},
-                           QStringLiteral("A1 B2 C3")));
+    const QString site = writeSiteFile(
+        dir_->path(), siteFile({QStringLiteral("3层 302 门口"), QStringLiteral("走廊\t东")},
+                               QStringLiteral("A1 B2 C3")));
     QVERIFY(!site.isEmpty());
     Monitor m(program_);
     m.start({"--monitor", "9", "--site", site});
@@ -207,8 +207,8 @@ void MonitorCommandLineTest::unusableSiteExits65_data() {
 void MonitorCommandLineTest::unusableSiteExits65() {
     QFETCH(QByteArray, site);
     QFETCH(QByteArray, reason);
-    const QString path =
-        site.isEmpty() ? dir_->filePath(QStringLiteral("none.mbsite")) : writeSiteFile(dir_->path(), site);
+    const QString path = site.isEmpty() ? dir_->filePath(QStringLiteral("none.mbsite"))
+                                        : writeSiteFile(dir_->path(), site);
     QVERIFY(!path.isEmpty());
     // The site is refused before the port is asked for: no port 9 here.
     Monitor m(program_);

@@ -70,11 +70,14 @@ Bytes counting(int count) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CarriedRows,
     testing::Values(
-        CarriedCase{"one row of each of two panels",
-                    {0xA1, 0xB2},
-                    {{0, 7, 2, 2}, {1, 1, 1, 1}},
-                    "[面板1]「3层 302 门口」 地址05 行07 按键2 单击；[面板2]「走廊」 行01 按键1 开"},
-        CarriedCase{"data typed with blanks", {0xA1, 0xB2, 0xC3}, {{0, 8, 2, 2}},
+        CarriedCase{
+            "one row of each of two panels",
+            {0xA1, 0xB2},
+            {{0, 7, 2, 2}, {1, 1, 1, 1}},
+            "[面板1]「3层 302 门口」 地址05 行07 按键2 单击；[面板2]「走廊」 行01 按键1 开"},
+        CarriedCase{"data typed with blanks",
+                    {0xA1, 0xB2, 0xC3},
+                    {{0, 8, 2, 2}},
                     "[面板1]「3层 302 门口」 地址05 行08 按键2 单击"},
         CarriedCase{"29 bytes", counting(29), {{1, 2, 4, 4}}, "[面板2]「走廊」 行02 按键4 长按"},
         CarriedCase{"a row's data cut short", counting(28), {}, ""},
