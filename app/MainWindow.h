@@ -13,6 +13,7 @@
 #include "WindowControls.h"
 
 class BusConnection;
+class BusLogPage;
 class ConfigSteps;
 class ControlState;
 class DeviceButtons;
@@ -63,6 +64,7 @@ public:
     // The page 现场调试, and the site open there (none before one is created or opened).
     SitePage& sitePage() { return *sitePage_; }
     const site::Site* openSite() const;
+    BusLogPage& busLogPage() { return *busLogPage_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,6 +74,9 @@ private:
     void wireSignals();
     void wirePort();
     void wireScanPage();
+    void wireBusLog();
+    // The bus log's file could not be made or written: said once per opening.
+    void showLogFailure(const QString& path, const QString& reason);
     void wireSitePage();
     // A site's panel shown on the learning page and in the settings lists.
     void showSitePanel(const panel::PanelConfig& planned);
@@ -94,6 +99,7 @@ private:
     std::unique_ptr<BusConnection> bus_;
     ControlState* controlState_ = nullptr;
     ScanPage* scanPage_ = nullptr;
+    BusLogPage* busLogPage_ = nullptr;
     SitePage* sitePage_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;

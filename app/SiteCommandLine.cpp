@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
-
 #include "AtomicFile.h"
 #include "BusCheck.h"
 #include "CommandLine.h"
+#include "CommandLineOutput.h"
 #include "GbkCodec.h"
 #include "HeadlessBus.h"
 #include "PlanRules.h"
@@ -19,10 +18,15 @@ namespace SiteCommandLine {
 
 namespace {
 
+using CommandLineOutput::errIsTerminal;
+using CommandLineOutput::printErr;
+using CommandLineOutput::printOut;
+
 // So many refusals are listed; the rest are counted.
 constexpr std::size_t kListedRefusals = 20;
 
-// The site of the file, or none with the reason on standard error.
+}  // namespace
+
 std::optional<site::Site> usableSite(const QString& path) {
     const site::SiteRead read = site::readSiteFile(path);
     if (read.problem) {
@@ -43,6 +47,8 @@ std::optional<site::Site> usableSite(const QString& path) {
     return std::nullopt;
 }
 
+namespace {
+
 // The bus the options choose, or none with the reason on standard error when
 // no panel of the site hangs on it.
 std::optional<site::BusChoice> busChoice(const site::Site& plan, const Options& options) {
@@ -57,11 +63,6 @@ std::optional<site::BusChoice> busChoice(const site::Site& plan, const Options& 
     printErr(QStringLiteral("panel-config: --bus %1 names no bus of the site; its buses: %2\n")
                  .arg(*options.bus, buses.join(QStringLiteral(", "))));
     return std::nullopt;
-}
-
-void printOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
 }
 
 int check(const Options& options) {
