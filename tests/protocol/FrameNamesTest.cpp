@@ -27,6 +27,7 @@ TEST(FrameNames, EveryFrameOfTheCatalogueByItsBytes) {
         for (int i = 0; i < 29; ++i) s += " FF";
         return s;
     }();
+    const std::string ff30 = ff29 + " FF";  // lives as long as the cases point into it
     const std::vector<NameCase> cases = {
         {"FD 66 66 66 66 DD DD DD CF", "读取信息"},
         {"FD 66 66 66 66 AA BB F1 CF", "擦除"},
@@ -81,7 +82,7 @@ TEST(FrameNames, EveryFrameOfTheCatalogueByItsBytes) {
         {"FD CF 01 01", "未知帧"},
         {"FD CF 01 51", "未知帧"},
         {"FD CF 01 15", "未知帧"},
-        {(ff29 + " FF").c_str(), "未知帧"},
+        {ff30.c_str(), "未知帧"},
         {"01 77 88 03", "未知帧"},
     };
     for (const NameCase& c : cases) {
