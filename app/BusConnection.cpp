@@ -24,7 +24,7 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
       runner_(new CommandRunner(*sender_, ui_.get(), &window)),
       portLink_(new PortLink(*port_, portTexts, controls.openButton, deviceButtons,
                              std::move(statusLine), &window)) {
-    controls.portNumber->setToolTip(portNumberToolTip());
+    controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));
 }
 
 BusConnection::~BusConnection() = default;

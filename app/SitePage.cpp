@@ -25,9 +25,8 @@
 
 namespace {
 
-constexpr int kLearningPage = 0;
+constexpr int kLearningPageIndex = 0;
 
-QString qt(const std::string& gbk) { return Gbk::toQString(gbk); }
 
 }  // namespace
 
@@ -78,7 +77,7 @@ bool SitePage::openPath(const QString& path) {
     if (read.problem) {
         // Nothing of the file is taken, so nothing can be saved over it.
         warn(QStringLiteral("无法打开现场文件：%1\n%2")
-                 .arg(path, qt(site::describe(*read.problem))));
+                 .arg(path, Gbk::toQString(site::describe(*read.problem))));
         return false;
     }
     site_ = std::move(read.site);
@@ -95,7 +94,7 @@ bool SitePage::saveSite() {
     commitEdited();
     QString path = path_;
     if (path.isEmpty()) {
-        path = dialogs_->siteToSave(qt(site_.name));
+        path = dialogs_->siteToSave(Gbk::toQString(site_.name));
         if (path.isEmpty()) return false;
     }
     return savePath(path);
@@ -137,10 +136,10 @@ void SitePage::exportReport() {
     commitEdited();
     if (!refusals_.empty()) {
         warn(QStringLiteral("计划无法实施，不能导出报告：\n%1")
-                 .arg(qt(site::describe(refusals_.front(), site_))));
+                 .arg(Gbk::toQString(site::describe(refusals_.front(), site_))));
         return;
     }
-    const QString path = dialogs_->reportToSave(qt(site_.name));
+    const QString path = dialogs_->reportToSave(Gbk::toQString(site_.name));
     if (path.isEmpty()) return;
     const site::ReportKind kind = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
                                       ? site::ReportKind::Csv
@@ -167,7 +166,7 @@ void SitePage::editPanel() {
     commitEdited();
     startEditing(*row);
     window_.show(site_.panels[static_cast<std::size_t>(*row)].config);
-    tabs_->setCurrentIndex(kLearningPage);
+    tabs_->setCurrentIndex(kLearningPageIndex);
 }
 
 void SitePage::removePanel() {
@@ -195,7 +194,7 @@ void SitePage::exportPanel() {
     // 另存文件 writes the window's port texts beside the table: so does the export.
     panel::PanelConfig exported = planned.config;
     exported.port = window_.collect().port;
-    const QString path = dialogs_->configToExport(qt(planned.name));
+    const QString path = dialogs_->configToExport(Gbk::toQString(planned.name));
     if (path.isEmpty()) return;
     if (!writeConfig(path, exported)) {
         warn(QStringLiteral("无法保存配置文件：%1（%2）").arg(path, faultText(configFault(path))));
@@ -226,7 +225,7 @@ void SitePage::checkCompared(const site::CheckOutcome& outcome) {
     site::recordCheck(site_, outcome, site::recordTimeNow());
     model_->refresh();
     setModified();
-    QString text = QStringLiteral("核对完成：%1").arg(qt(site::summaryText(outcome)));
+    QString text = QStringLiteral("核对完成：%1").arg(Gbk::toQString(site::summaryText(outcome)));
     if (path_.isEmpty()) {
         text += QStringLiteral("；现场尚未保存，结果只在本窗口中");
     } else if (site::writeSiteFile(path_, site_)) {
@@ -310,7 +309,7 @@ void SitePage::setModified(bool modified) {
 void SitePage::showSite() {
     model_->refresh();
     model_->setEditedPanel(edited_);
-    c_.siteName->setText(open_ ? qt(site_.name) : QString());
+    c_.siteName->setText(open_ ? Gbk::toQString(site_.name) : QString());
     c_.summary->clear();
     refreshBusList();
     showRefusals();
@@ -353,7 +352,7 @@ void SitePage::showFileLine() {
 bool SitePage::mayDiscard() {
     if (!open_ || !modified_) return true;
     switch (dialogs_->askAboutChanges(
-        QStringLiteral("现场「%1」有未保存的修改，保存吗？").arg(qt(site_.name)))) {
+        QStringLiteral("现场「%1」有未保存的修改，保存吗？").arg(Gbk::toQString(site_.name)))) {
         case SiteDialogs::Changes::Save:
             return saveSite();
         case SiteDialogs::Changes::Discard:

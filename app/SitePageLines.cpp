@@ -13,12 +13,11 @@ namespace {
 constexpr std::size_t kShownRefusals = 2;
 constexpr std::size_t kToolTipRefusals = 50;
 
-QString qt(const std::string& gbk) { return Gbk::toQString(gbk); }
 
 }  // namespace
 
 QString panelLabel(std::size_t index, const site::PlannedPanel& panel) {
-    return QStringLiteral("[%1]「%2」").arg(qt(site::panelSection(index)), qt(panel.name));
+    return QStringLiteral("[%1]「%2」").arg(Gbk::toQString(site::panelSection(index)), Gbk::toQString(panel.name));
 }
 
 void showBuses(QComboBox& list, const site::Site& site) {
@@ -26,7 +25,7 @@ void showBuses(QComboBox& list, const site::Site& site) {
     const bool hadChoice = list.currentIndex() >= 0;
     QStringList buses;
     for (const site::PlannedPanel& p : site.panels) {
-        if (!buses.contains(qt(p.bus))) buses << qt(p.bus);
+        if (!buses.contains(Gbk::toQString(p.bus))) buses << Gbk::toQString(p.bus);
     }
     list.blockSignals(true);
     list.clear();
@@ -45,7 +44,7 @@ Refusals refusals(const std::vector<site::Refusal>& refusals, const site::Site& 
         QStringLiteral("计划无法实施（共 %1 处），不能核对总线或导出报告：").arg(refusals.size())};
     QStringList all;
     for (std::size_t i = 0; i < refusals.size() && i < kToolTipRefusals; ++i) {
-        const QString line = qt(site::describe(refusals[i], site));
+        const QString line = Gbk::toQString(site::describe(refusals[i], site));
         if (i < kShownRefusals) lines << line;
         all << line;
     }

@@ -15,17 +15,16 @@ const QColor kEditedRow(255, 248, 200);
 const QColor kDiffers(200, 0, 0);
 const QColor kAsPlanned(0, 120, 0);
 
-QString qt(const std::string& gbk) { return Gbk::toQString(gbk); }
 
 QString settingText(const site::PlannedPanel& panel,
                     std::optional<int> panel::PanelSettings::*member) {
     const auto& k = site::keys::settingKey(member);
-    return qt(site::keys::settingText(k.form, panel.config.settings.*member));
+    return Gbk::toQString(site::keys::settingText(k.form, panel.config.settings.*member));
 }
 
 // Two texts of the record side by side, where they hold anything.
 QString joined(const site::Record& record, RecordField a, RecordField b) {
-    return QStringLiteral("%1 %2").arg(qt(record[a]), qt(record[b])).trimmed();
+    return QStringLiteral("%1 %2").arg(Gbk::toQString(record[a]), Gbk::toQString(record[b])).trimmed();
 }
 
 }  // namespace
@@ -45,9 +44,9 @@ QString SiteTableModel::cellText(const site::PlannedPanel& panel, int column) co
     const site::Record& record = panel.record;
     switch (column) {
         case NameColumn:
-            return qt(panel.name);
+            return Gbk::toQString(panel.name);
         case BusColumn:
-            return qt(panel.bus);
+            return Gbk::toQString(panel.bus);
         case AddressColumn:
             return settingText(panel, &panel::PanelSettings::address);
         case KeyModeColumn:
@@ -55,11 +54,11 @@ QString SiteTableModel::cellText(const site::PlannedPanel& panel, int column) co
         case RowCountColumn:
             return QString::number(site::learningRowCount(panel.config));
         case WrittenColumn:
-            return qt(record[RecordField::WrittenAt]);
+            return Gbk::toQString(record[RecordField::WrittenAt]);
         case ReadBackColumn:
             return joined(record, RecordField::ReadBackAddress, RecordField::ReadBackMode);
         case CheckColumn:
-            return qt(record[RecordField::CheckResult]);
+            return Gbk::toQString(record[RecordField::CheckResult]);
     }
     return {};
 }
@@ -67,11 +66,11 @@ QString SiteTableModel::cellText(const site::PlannedPanel& panel, int column) co
 QString SiteTableModel::toolTip(const site::PlannedPanel& panel, int column) const {
     const site::Record& record = panel.record;
     if (column == ReadBackColumn && !record[RecordField::ReadBackAt].empty())
-        return QStringLiteral("回读时间：%1").arg(qt(record[RecordField::ReadBackAt]));
+        return QStringLiteral("回读时间：%1").arg(Gbk::toQString(record[RecordField::ReadBackAt]));
     if (column != CheckColumn || record[RecordField::CheckedAt].empty()) return {};
     return QStringLiteral("核对时间：%1\n总线应答：%2 %3")
-        .arg(qt(record[RecordField::CheckedAt]), qt(record[RecordField::CheckAddress]),
-             qt(record[RecordField::CheckMode]));
+        .arg(Gbk::toQString(record[RecordField::CheckedAt]), Gbk::toQString(record[RecordField::CheckAddress]),
+             Gbk::toQString(record[RecordField::CheckMode]));
 }
 
 QVariant SiteTableModel::data(const QModelIndex& index, int role) const {

@@ -3,6 +3,7 @@
 #include "FrameCatalogue.h"
 #include "GbkCodec.h"
 #include "PanelCommandTexts.h"
+#include "ProgressBarValues.h"
 
 using namespace command;
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kBeforeErase{20};
 constexpr int kProgressSending = 50;
-constexpr int kProgressFull = 100;
-constexpr int kProgressRest = 0;
 
 }  // namespace
 
@@ -24,9 +23,10 @@ Command erasePanel() {
     const QString failed = Gbk::toQString(PanelCommandTexts::eraseIncomplete());
     return {QStringLiteral("擦除面板"),
             {Ask{confirm, confirm}, Wait{kBeforeErase}, Progress{kProgressSending},
-             Send{std::string(protocol::FrameCatalogue::EraseFrame)}, Progress{kProgressFull},
-             Inform{done, done, true}, Progress{kProgressRest}},
-            {Inform{failed, failed, true}, Progress{kProgressRest}}};
+             Send{std::string(protocol::FrameCatalogue::EraseFrame)},
+             Progress{ProgressBarValues::kFull}, Inform{done, done, true},
+             Progress{ProgressBarValues::kRest}},
+            {Inform{failed, failed, true}, Progress{ProgressBarValues::kRest}}};
 }
 
 }  // namespace PanelEraser

@@ -3,6 +3,7 @@
 #include "FrameCatalogue.h"
 #include "GbkCodec.h"
 #include "PanelCommandTexts.h"
+#include "ProgressBarValues.h"
 #include "WriteRules.h"
 
 using namespace command;
@@ -18,8 +19,6 @@ constexpr milliseconds kAfterBegin{200};
 constexpr milliseconds kAfterEntry{200};
 constexpr milliseconds kBeforeEnd{100};
 constexpr milliseconds kAfterEnd{200};
-constexpr int kProgressFull = 100;
-constexpr int kProgressRest = 0;
 
 QString text(const std::string& gbk) { return Gbk::toQString(gbk); }
 
@@ -48,14 +47,15 @@ Command writeLearningTable(const panel::LearningRows& rows) {
         // Rows that are not sent move the bar at once.
         write.steps.push_back(Progress{WriteRules::progressAfterRow(r)});
     }
-    write.steps.insert(write.steps.end(),
-                       {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
-                        Wait{kAfterEnd}, Progress{kProgressFull},
-                        Inform{text(PanelCommandTexts::writeDone()), caption, false},
-                        Progress{kProgressRest}});
+    write.steps.insert(
+        write.steps.end(),
+        {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
+         Wait{kAfterEnd}, Progress{ProgressBarValues::kFull},
+         Inform{text(PanelCommandTexts::writeDone()), caption, false},
+         Progress{ProgressBarValues::kRest}});
     // The bar keeps the place where the write stopped while the message is open.
     write.onSendFailure = {Inform{text(PanelCommandTexts::writeIncomplete()), caption, true},
-                           Progress{kProgressRest}};
+                           Progress{ProgressBarValues::kRest}};
     return write;
 }
 

@@ -1,22 +1,16 @@
 #pragma once
-// The one place where GBK byte strings meet the widgets' QString. Uses the
-// platform's converter (ICU through Qt here; code page 936 on Windows).
+// The one place where GBK byte strings meet the widgets' QString: a thin
+// layer over the Qt-free GbkText, whose conversions it shares.
 
 #include <QString>
 #include <string>
 #include <string_view>
 
-namespace Gbk {
+#include "GbkText.h"
 
-// False when this system has no GBK converter (a Qt built without ICU off
-// Windows): every conversion would then give the empty text, and the tool
-// would write empty values into its files.
-bool isAvailable();
+namespace Gbk {
 
 std::string fromQString(const QString& text);
 QString toQString(std::string_view gbk);
-
-// Convenience for source literals: the GBK bytes of a UTF-8 text.
-std::string fromUtf8(std::string_view utf8);
 
 }  // namespace Gbk

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the project with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ and runs the whole test suite there; any finding fails it.
-# Benchmarks are not built. Leak reports from system libraries are suppressed,
-# each named with its reason, in scripts/lsan.supp.
+# Benchmarks are not built (they are no part of the default build). Leak
+# reports from system libraries are suppressed, each named with its reason, in
+# scripts/lsan.supp.
 #   scripts/sanitize.sh [ctest arguments, e.g. -R config]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,11 +19,10 @@ flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 
 mkdir -p build-asan
 log=build-asan/build.log
-if ! { cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Develop: -O1 and line tables only, enough for the reports to name lines.
+if ! { cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Develop \
              "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" "${launcher[@]}" &&
-       targets=$(cmake --build build-asan --target help | grep -oE '^[^ :]+: (phony|[A-Z_]+)' |
-                 cut -d: -f1 | grep -vE '^(bench_|package|all$|clean$|help$|edit_cache|rebuild_cache|install|list_install|test$|.*_autogen|.*\.(o|i|s)$|.*/)' ) &&
-       cmake --build build-asan -j2 --target $targets; } >"$log" 2>&1; then
+       cmake --build build-asan -j2; } >"$log" 2>&1; then
     grep -E -B2 -A8 'error' "$log" | head -60 >&2
     echo "sanitize: the build failed; the whole log is $log" >&2
     exit 1

@@ -1,8 +1,8 @@
 #include "PortNumberRule.h"
 
-QString devicePathForPort(int number, const QString& /*portsFolder*/) {
+std::string devicePathForPort(int number, const std::string& /*portsFolder*/) {
     if (number < 1) return {};
-    return QStringLiteral("\\\\.\\COM%1").arg(number);
+    return "\\\\.\\COM" + std::to_string(number);
 }
 
-QString portNumberToolTip() { return QStringLiteral("串口号 n 打开 COMn。"); }
+std::string portNumberToolTip() { return "串口号 n 打开 COMn。"; }

@@ -1,5 +1,6 @@
 #include "SerialPortObject.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -63,7 +64,9 @@ PortSettings SerialPortObject::settings() const {
 bool SerialPortObject::isOpen() const { return port_->isOpen(); }
 
 QString SerialPortObject::devicePath() const {
-    return devicePathForPort(settings_.number, DataFolder::portsPath());
+    // File names as the system spells them, whatever the folder's characters.
+    const std::string folder = QFile::encodeName(DataFolder::portsPath()).toStdString();
+    return QFile::decodeName(QByteArray::fromStdString(devicePathForPort(settings_.number, folder)));
 }
 
 bool SerialPortObject::start() {

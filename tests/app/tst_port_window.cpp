@@ -322,7 +322,7 @@ void PortWindowTest::portNumberBoxExplainsTheRule() {
     TestDataFolder folder;
     TestWindow window(TestWindow::Start::Shown);
     const QString tip = window.edit("编辑框1")->toolTip();
-    QCOMPARE(tip, portNumberToolTip());
+    QCOMPARE(tip, QString::fromStdString(portNumberToolTip()));
     QVERIFY(tip.contains(QStringLiteral("/dev/ttyUSB")));
     QVERIFY(tip.contains(QStringLiteral("COMn")));
 }

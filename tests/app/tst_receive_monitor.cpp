@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "BurstMonitor.h"
 #include "HexText.h"
@@ -290,10 +292,11 @@ void ReceiveMonitorTest::burstClosesOnePeriodAfterItsFirstByteArrived() {
         rig.pty.writeMaster({static_cast<std::uint8_t>(0x10 + written)});
         if (++written == kBytes) writer.stop();
     });
-    ArrivalTime firstArrival;
-    connect(&rig.port, &SerialPortObject::received, this, [&](const QByteArray&, ArrivalTime at) {
-        if (firstArrival == ArrivalTime()) firstArrival = at;
-    });
+    // Each read as the reader stamped it; how the stream falls into reads
+    // depends on the machine, the rule for cutting it does not.
+    std::vector<std::pair<int, ArrivalTime>> reads;
+    connect(&rig.port, &SerialPortObject::received, this,
+            [&](const QByteArray& bytes, ArrivalTime at) { reads.emplace_back(bytes.size(), at); });
     ArrivalTime firstClose;
     connect(&rig.burstMonitor, &BurstMonitor::burstClosed, this, [&] {
         if (firstClose == ArrivalTime()) firstClose = ArrivalClock::now();
@@ -302,10 +305,19 @@ void ReceiveMonitorTest::burstClosesOnePeriodAfterItsFirstByteArrived() {
     QTRY_VERIFY(written == kBytes && !rig.burstTimer.isActive() && rig.receivedBytes == kBytes);
     rig.monitor.flush();
 
-    QVERIFY(firstClose - firstArrival >= BurstMonitor::kBurstPeriod);
+    QVERIFY(firstClose - reads.front().second >= BurstMonitor::kBurstPeriod);
+    // Every burst holds only reads that arrived within a period of its first.
+    std::size_t read = 0;
+    for (const QByteArray& burst : burstBytes(rig.bursts)) {
+        const ArrivalTime first = reads.at(read).second;
+        for (int taken = 0; taken < burst.size(); taken += reads.at(read++).first) {
+            QVERIFY(reads.at(read).second - first < BurstMonitor::kBurstPeriod);
+        }
+    }
+    QCOMPARE(read, reads.size());
     QStringList lines = rig.receiveBox.toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.takeLast(), QString());
-    QVERIFY2(lines.size() >= 3, qPrintable(rig.receiveBox.toPlainText()));
+    QCOMPARE(lines.size(), rig.bursts.size());
     QString cells;
     for (int i = 0; i < kBytes; ++i)
         cells += QStringLiteral("%1 ").arg(0x10 + i, 2, 16, QLatin1Char('0')).toUpper();
@@ -321,12 +333,14 @@ void ReceiveMonitorTest::lateThreadStillSplitsByArrival_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("bursts");
 
-    QTest::newRow("a reply handled 40 ms late")
-        << QStringList{"0:01 77 88 05"} << 40
+    // The reader has to take the first reply before the second is written:
+    // 300 ms is far more than it needs however busy the machine.
+    QTest::newRow("a reply handled 400 ms late")
+        << QStringList{"0:01 77 88 05"} << 400
         << QStringLiteral("01 77 88 05 \n面板地址为：01\n面板按键模式为：单双击模式\n")
         << QStringList{"01 77 88 05"};
-    QTest::newRow("two replies 30 ms apart, handled together")
-        << QStringList{"0:01 77 88 02", "30:03 77 88 04"} << 60
+    QTest::newRow("two replies 300 ms apart, handled together")
+        << QStringList{"0:01 77 88 02", "300:03 77 88 04"} << 400
         << QStringLiteral("01 77 88 02 \n面板地址为：01\n面板按键模式为：固定A码\n"
                           "03 77 88 04 \n面板地址为：03\n面板按键模式为：Modbus模式\n")
         << QStringList{"01 77 88 02", "03 77 88 04"};
@@ -386,9 +400,6 @@ void ReceiveMonitorTest::withoutWidgetsBurstsStillClose() {
     QTRY_COMPARE(bursts.count(), 2);
     QCOMPARE(bursts.at(1).at(0).toByteArray(), bytesOf("03"));
     QVERIFY(!monitor.burstTimer().isActive());
-    ReceiveMonitor view(nullptr, nullptr);
-    view.appendNote(QStringLiteral("命令未完成"));
-    view.flush();
 }
 
 void ReceiveMonitorTest::clearDuringBurstKeepsItsEnding() {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 #include <array>
 #include <string>
 

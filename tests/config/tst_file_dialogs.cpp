@@ -25,7 +25,7 @@ using namespace cfgtest;
 namespace {
 
 // A window with something in every kind of control.
-WindowState sampleState() {
+WindowState filledState() {
     WindowState s;
     s.port = QStringLiteral("3");
     s.baud = QStringLiteral("19200");
@@ -169,7 +169,7 @@ void FileDialogsTest::dialogAsDefined() {
 
 void FileDialogsTest::saveAsThenOpenGivesTheWindowBack() {
     DialogWindow w;
-    const WindowState sample = sampleState();
+    const WindowState sample = filledState();
     setState(w.window(), sample);
     const QString saved = w.path(QStringLiteral("b.mbvek"));
 
@@ -216,7 +216,7 @@ void FileDialogsTest::cancelChangesNothing() {
     QFETCH(QString, how);
     QFETCH(bool, chosenBefore);
     DialogWindow w;
-    setState(w.window(), sampleState());
+    setState(w.window(), filledState());
     QCOMPARE(w.window().learningTable().dataTextShown(11), QStringLiteral("lower case kept"));
     QVERIFY(writeBytes(w.path(QStringLiteral("typed.mbvek")), fileWithPort("9")));
     if (chosenBefore) QVERIFY(w.saveAs(w.folder() + QStringLiteral("/kept")));
@@ -243,7 +243,7 @@ void FileDialogsTest::cancelChangesNothing() {
     QVERIFY(!w.dialog().isVisible());
     QCOMPARE(w.window().windowTitle(), caption);
     QCOMPARE(w.values().currentConfigPath, inUse);
-    QVERIFY(sameState(stateOf(w.window()), sampleState()));
+    QVERIFY(sameState(stateOf(w.window()), filledState()));
     QCOMPARE(filesIn(w.folder()), files);
     QCOMPARE(readBytes(w.path(QStringLiteral("typed.mbvek"))), typedBytes);
 
@@ -320,7 +320,7 @@ void FileDialogsTest::replacingAFileIsConfirmed() {
     DialogWindow w;
     const QString existing = w.path(QStringLiteral("old.mbvek"));
     QVERIFY(writeBytes(existing, fileWithPort("8")));
-    setState(w.window(), sampleState());
+    setState(w.window(), filledState());
     const QString caption = w.window().windowTitle();
 
     QString question;
@@ -348,7 +348,7 @@ void FileDialogsTest::replacingAFileIsConfirmed() {
 
 void FileDialogsTest::openTakesOnlyExistingFiles() {
     DialogWindow w;
-    setState(w.window(), sampleState());
+    setState(w.window(), filledState());
     const QString caption = w.window().windowTitle();
     // Qt's own dialog says so and stays open.
     Said warning;
@@ -356,7 +356,7 @@ void FileDialogsTest::openTakesOnlyExistingFiles() {
                              DialogWindow::Dialog::StaysOpen, warning));
     QVERIFY2(warning.text.startsWith(QStringLiteral("missing.mbvek\n")), qPrintable(warning.text));
     QCOMPARE(w.window().windowTitle(), caption);
-    QVERIFY(sameState(stateOf(w.window()), sampleState()));
+    QVERIFY(sameState(stateOf(w.window()), filledState()));
     QVERIFY(!QFile::exists(w.path(QStringLiteral("missing.mbvek"))));
 }
 
@@ -420,7 +420,7 @@ void FileDialogsTest::unreadableFileIsNotOpened() {
         chosen = w.path(QStringLiteral("fifo.mbvek"));
         QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0644), 0);
     }
-    setState(w.window(), sampleState());
+    setState(w.window(), filledState());
     const QString caption = w.window().windowTitle();
 
     Said said;
@@ -428,14 +428,14 @@ void FileDialogsTest::unreadableFileIsNotOpened() {
     QCOMPARE(said.title, QStringLiteral("信息："));
     QCOMPARE(said.text, QStringLiteral("无法打开配置文件：") + chosen);
     QCOMPARE(w.window().windowTitle(), caption);
-    QVERIFY(sameState(stateOf(w.window()), sampleState()));
+    QVERIFY(sameState(stateOf(w.window()), filledState()));
 }
 
 void FileDialogsTest::openingAFileOfAnotherKindResets() {
     DialogWindow w;
     const QString other = w.path(QStringLiteral("notes.mbvek"));
     QVERIFY(writeBytes(other, "just some notes\r\n"));
-    setState(w.window(), sampleState());
+    setState(w.window(), filledState());
 
     QVERIFY(w.open(other));
     QVERIFY(sameState(stateOf(w.window()), resetState()));
@@ -467,7 +467,7 @@ void FileDialogsTest::exitWritesTheAutosaveNotTheOpenedFile() {
 
 void FileDialogsTest::exitAfterSaveAsLeavesTheSavedFileAsItWas() {
     DialogWindow w;
-    setState(w.window(), sampleState());
+    setState(w.window(), filledState());
     QVERIFY(w.saveAs(w.folder() + QStringLiteral("/b")));
     const std::string atSaveAs = readBytes(w.path(QStringLiteral("b.mbvek")));
     w.window().learningTable().setTriggerKeyIndex(20, -1);

@@ -28,12 +28,12 @@ namespace {
 
 const sim::Bytes kBegin = hexBytes("FD 66 66 66 66 AA AB A1 CF");
 const sim::Bytes kEnd = hexBytes("FD 66 66 66 66 AA AB B1 CF");
-const sim::Bytes kErase = hexBytes("FD 66 66 66 66 AA BB F1 CF");
+const sim::Bytes kEraseFrame = hexBytes("FD 66 66 66 66 AA BB F1 CF");
 
 const QString kInfo = QStringLiteral("信息：");
-const QString kConfirm = QStringLiteral("确认写入");
-const QString kDone = QStringLiteral("写入完成");
-const QString kIncomplete = QStringLiteral("写入未完成：串口发送失败");
+const QString kConfirmWrite = QStringLiteral("确认写入");
+const QString kWriteDone = QStringLiteral("写入完成");
+const QString kWriteIncomplete = QStringLiteral("写入未完成：串口发送失败");
 const auto kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
 
 const QString k58 = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789");
@@ -104,7 +104,7 @@ void PanelWriterTest::verifyNothingWasSent() {
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QVERIFY(world_->bus().waitForFrames(1, milliseconds(5000)));
     const sim::TimedBytes first = world_->bus().receivedFrames().front();
-    QCOMPARE(spacedHex(first.bytes), spacedHex(kErase));
+    QCOMPARE(spacedHex(first.bytes), spacedHex(kEraseFrame));
     QVERIFY(first.firstByte > before);
 }
 
@@ -140,12 +140,12 @@ void PanelWriterTest::writesEveryKindOfRow() {
     QCOMPARE(answers.seen().size(), std::size_t{2});
     const SeenBox& confirm = answers.seen()[0];
     const SeenBox& done = answers.seen()[1];
-    QCOMPARE(confirm.text, kConfirm);
+    QCOMPARE(confirm.text, kConfirmWrite);
     QCOMPARE(confirm.caption, kInfo);
     QCOMPARE(confirm.buttons, kOkCancel);
     QCOMPARE(confirm.barValue, 0);
     QCOMPARE(confirm.deviceButtonsEnabled, 0);
-    QCOMPARE(done.text, kDone);
+    QCOMPARE(done.text, kWriteDone);
     QCOMPARE(done.caption, kInfo);
     QCOMPARE(done.buttons, kOkCancel);
     QCOMPARE(done.barValue, 100);
@@ -266,7 +266,7 @@ void PanelWriterTest::cancelAtConfirmationLeavesOnlyTheBeginFrame() {
     QVERIFY(answers.click(window().button("按钮001")));
 
     QCOMPARE(answers.seen().size(), std::size_t{1});
-    QCOMPARE(answers.seen()[0].text, kConfirm);
+    QCOMPARE(answers.seen()[0].text, kConfirmWrite);
     QCOMPARE(window().enabledDeviceButtons(), 11);
     QVERIFY(bar.values.isEmpty());
 
@@ -276,7 +276,7 @@ void PanelWriterTest::cancelAtConfirmationLeavesOnlyTheBeginFrame() {
     QVERIFY(world_->bus().waitForFrames(2, milliseconds(5000)));
     const std::vector<sim::TimedBytes> frames = world_->bus().receivedFrames();
     QCOMPARE(spacedHex(frames[0].bytes), spacedHex(kBegin));
-    QCOMPARE(spacedHex(frames[1].bytes), spacedHex(kErase));
+    QCOMPARE(spacedHex(frames[1].bytes), spacedHex(kEraseFrame));
 }
 
 void PanelWriterTest::emptyTableStepsTheBarWithoutPauses() {
@@ -285,7 +285,7 @@ void PanelWriterTest::emptyTableStepsTheBarWithoutPauses() {
     QVERIFY(answers.click(window().button("按钮001")));
 
     QCOMPARE(answers.seen().size(), std::size_t{2});
-    QCOMPARE(answers.seen()[1].text, kDone);
+    QCOMPARE(answers.seen()[1].text, kWriteDone);
     QCOMPARE(answers.seen()[1].barValue, 100);
     QCOMPARE(bar.values, kFullProgress);
     QCOMPARE(window().enabledDeviceButtons(), 11);
@@ -327,7 +327,7 @@ void PanelWriterTest::theCheckedSnapshotIsWhatIsSent() {
     QVERIFY(triedDuringWrite);
     QCOMPARE(usable, QStringList{});
     QCOMPARE(answers.seen().size(), std::size_t{2});
-    QCOMPARE(answers.seen()[1].text, kDone);
+    QCOMPARE(answers.seen()[1].text, kWriteDone);
 
     QVERIFY(world_->bus().waitForFrames(5, milliseconds(5000)));
     QTest::qWait(100);
@@ -341,37 +341,41 @@ void PanelWriterTest::theCheckedSnapshotIsWhatIsSent() {
 }
 
 void PanelWriterTest::lostPortStopsTheWrite_data() {
+    // The bus goes away (the adapter is pulled) at a step of the write: while
+    // the confirmation is open (bar 0), or when the bar has moved to a value.
+    // Either comes 200 ms after the last frame went out, so the bus has seen
+    // it, and before the next one.
+    QTest::addColumn<int>("pulledAtBar");
     QTest::addColumn<int>("framesBeforeLoss");
     QTest::addColumn<int>("barAtMessage");
     QTest::addColumn<QList<int>>("barValues");
-    QTest::newRow("after the begin frame") << 1 << 0 << QList<int>{};
-    QTest::newRow("after two entries") << 3 << 4 << QList<int>{2, 4, 0};
+    QTest::newRow("after the begin frame") << 0 << 1 << 0 << QList<int>{};
+    QTest::newRow("after two entries") << 4 << 3 << 4 << QList<int>{2, 4, 0};
 }
 
 void PanelWriterTest::lostPortStopsTheWrite() {
+    QFETCH(int, pulledAtBar);
     QFETCH(int, framesBeforeLoss);
     QFETCH(int, barAtMessage);
     QFETCH(QList<int>, barValues);
     for (int r = 1; r <= 6; ++r) window().setRow(r, 1, 0, "0102");
 
-    // The bus goes away (the adapter is pulled) once it has seen that many frames.
-    QTimer unplug;
-    unplug.setInterval(1);
-    connect(&unplug, &QTimer::timeout, this, [&] {
-        if (world_->bus().receivedFrames().size() >= static_cast<std::size_t>(framesBeforeLoss)) {
-            world_->bus().stop();
-            unplug.stop();
-        }
-    });
-    unplug.start();
+    const auto pull = [this] { world_->bus().stop(); };
+    if (pulledAtBar > 0) {
+        connect(window().bar(), &QProgressBar::valueChanged, this,
+                [pull, pulledAtBar](int value) {
+                    if (value == pulledAtBar) pull();
+                });
+    }
     BarRecorder bar(window().bar());
     BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
+    if (pulledAtBar == 0) answers.beforeAnswer(0, pull);
     QVERIFY(answers.click(window().button("按钮001")));
 
     QCOMPARE(answers.seen().size(), std::size_t{2});
-    QCOMPARE(answers.seen()[0].text, kConfirm);
+    QCOMPARE(answers.seen()[0].text, kConfirmWrite);
     const SeenBox& failed = answers.seen()[1];
-    QCOMPARE(failed.text, kIncomplete);
+    QCOMPARE(failed.text, kWriteIncomplete);
     QCOMPARE(failed.caption, kInfo);
     QCOMPARE(failed.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(failed.barValue, barAtMessage);
@@ -400,7 +404,7 @@ void PanelWriterTest::closeDuringTheWriteWaitsForItsEnd() {
     QVERIFY2(!savedAtClose, "the window shut down in the middle of the write");
     QCOMPARE(statusAtClose, QStringLiteral("状态：命令执行中，命令结束后将关闭本工具..."));
     QCOMPARE(answers.seen().size(), std::size_t{2});
-    QCOMPARE(answers.seen()[1].text, kDone);
+    QCOMPARE(answers.seen()[1].text, kWriteDone);
     QVERIFY(world_->bus().waitForFrames(4, milliseconds(5000)));
     QCOMPARE(spacedHex(world_->bus().receivedFrames()[3].bytes), spacedHex(kEnd));
     // The close is made once the write has ended.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ConfigDifference.h"
-#include "GbkCodec.h"
+#include "GbkText.h"
 
 namespace {
 
@@ -45,7 +45,9 @@ TEST_P(DifferencesTest, EachDifferingFieldOnceWithBothSides) {
     const std::vector<Difference> found = panel::differences(planned(), other);
     EXPECT_EQ(found, c.expected);
     EXPECT_EQ(planned() == other, c.expected.empty());
-    if (!found.empty()) EXPECT_EQ(panel::describe(found.front()), c.firstLine);
+    if (!found.empty()) {
+        EXPECT_EQ(panel::describe(found.front()), c.firstLine);
+    }
 }
 
 const std::string kChineseData = Gbk::fromUtf8("一二");

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "GbkCodec.h"
+#include "GbkText.h"
 #include "WriteRules.h"
 
 namespace {
@@ -53,11 +53,11 @@ TEST_P(RefusalTest, MessageNamesTheDataAsTyped) {
     const std::optional<std::string> got =
         WriteRules::refusal(c.row, {c.key, c.action, gbk(c.data)});
     if (!c.message) {
-        EXPECT_FALSE(got.has_value()) << Gbk::toQString(*got).toStdString();
+        EXPECT_FALSE(got.has_value()) << Gbk::toUtf8(*got);
         return;
     }
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(Gbk::toQString(*got).toStdString(), *c.message);
+    EXPECT_EQ(Gbk::toUtf8(*got), *c.message);
     EXPECT_EQ(*got, gbk(*c.message));
 }
 
@@ -158,7 +158,9 @@ TEST(FirstRefusal, NamesTheFirstOffendingRowOnly) {
         for (const auto& [row, values] : c.rows) rows[static_cast<std::size_t>(row - 1)] = values;
         const std::optional<std::string> got = WriteRules::firstRefusal(rows);
         ASSERT_EQ(got.has_value(), c.message.has_value()) << c.name;
-        if (got) EXPECT_EQ(*got, gbk(*c.message)) << c.name;
+        if (got) {
+            EXPECT_EQ(*got, gbk(*c.message)) << c.name;
+        }
     }
 }
 

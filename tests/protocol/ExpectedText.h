@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "GbkCodec.h"
+#include "GbkText.h"
 #include "HexCodec.h"
 
 namespace expected {

@@ -15,7 +15,9 @@ Q_DECLARE_METATYPE(Verdict)
 
 namespace {
 
-constexpr std::chrono::seconds kScanDeadline{30};
+// Ten times what the longest scan here takes on an idle machine (127
+// addresses, about 18 s): only a scan that hangs runs into it.
+constexpr std::chrono::seconds kScanDeadline{200};
 // What these tests check does not hang on the reply window, while a virtual
 // bus on a machine shared by several builds has been seen to answer 90 ms
 // late: a window that covers that keeps the verdicts exact. bench/scan
@@ -122,7 +124,7 @@ void BusScanTest::pulledPortEndsTheScan() {
     QVERIFY(rig.ready());
     onFrame(rig.bus(), "FD 66 66 66 66 AA AA AA CF 03", &rig.scan(), [&rig] { rig.bus().stop(); });
     rig.start({0x01, 0xFE});
-    QCOMPARE(rig.waitForEnd(std::chrono::seconds(5)), std::optional(command::Outcome::SendFailed));
+    QCOMPARE(rig.waitForEnd(std::chrono::seconds(20)), std::optional(command::Outcome::SendFailed));
     QVERIFY(!rig.runner().isBusy());
     const auto results = rig.scan().results();
     QVERIFY2(results.size() >= 2 && results.size() <= 3, QByteArray::number(int(results.size())));

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 #include "PanelBus.h"
 #include "ProgramRun.h"
@@ -59,10 +60,14 @@ Run ScanCommandLineTest::run(const QStringList& args, const std::function<void()
 }
 
 void ScanCommandLineTest::scansAndPrintsTheCsv() {
-    sim::PanelBus bus({panelAt(0x01, 0x00), panelAt(0x05, 0x03), panelAt(0x05, 0x04),
-                       panelAt(0x08, 0x02, true), panelAt(0x0C, 0x05)});
+    std::vector<sim::PanelState> panels{panelAt(0x01, 0x00), panelAt(0x05, 0x03),
+                                        panelAt(0x05, 0x04), panelAt(0x08, 0x02, true),
+                                        panelAt(0x0C, 0x05)};
+    for (sim::PanelState& panel : panels) panel.baudRate = kScanBaud;
+    sim::PanelBus bus(panels);
     QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
-    const Run r = run({"--scan", "9", "--from", "01", "--to", "10"});
+    const Run r = run({"--scan", "9", "--baud", QString::number(kScanBaud), "--from", "01", "--to",
+                       "10"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QByteArray());
     // UTF-8 (this source file's own encoding) without a byte-order mark, CR LF line ends.

@@ -25,12 +25,15 @@
 
 namespace {
 
-constexpr int kScanDeadlineMs = 60000;
+// Far more than the longest scan here takes on an idle machine (31 addresses
+// at 1200 bit/s, about 5 s): only a scan that hangs runs into it.
+constexpr int kScanDeadlineMs = 100000;
 
-// The example bus: found 01 and 7F, a conflict at 05, a silent panel at 20.
+// The README's example bus drawn closer together (tst_bus_scan scans it as
+// it is): found 01 and 1F, a conflict at 05, a silent panel at 10.
 std::vector<sim::PanelState> exampleBus() {
-    return {panelAt(0x01, 0x03), panelAt(0x05, 0x01), panelAt(0x05, 0x02), panelAt(0x7F, 0x05),
-            panelAt(0x20, 0x00, true)};
+    return {panelAt(0x01, 0x03), panelAt(0x05, 0x01), panelAt(0x05, 0x02), panelAt(0x1F, 0x05),
+            panelAt(0x10, 0x00, true)};
 }
 
 class ScanPageDriver {
@@ -172,13 +175,13 @@ void ScanPageTest::aTypedReplyWindowIsWaitedAtEachAddress() {
 }
 
 void ScanPageTest::scanOfTheExampleBus() {
-    BusWindow w(exampleBus());
+    BusWindow w(exampleBus(), kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
-    QCOMPARE(page.startScan("01", "7F"),
+    QCOMPARE(page.startScan("01", "1F"),
              QStringLiteral(
-                 "即将扫描总线地址 01 到 7F；扫描前总线上_所有_面板将退出配置状态（地址 00）；"));
+                 "即将扫描总线地址 01 到 1F；扫描前总线上_所有_面板将退出配置状态（地址 00）；"));
     // While the scan runs the window stays live: only what a command reads
     // or starts is locked.
     QVERIFY(w.window().commands().isBusy());
@@ -190,9 +193,9 @@ void ScanPageTest::scanOfTheExampleBus() {
     QVERIFY(w.window().button("按钮3")->isEnabled());
     QVERIFY(page.waitForScanEnd());
 
-    QCOMPARE(page.rows(), (QStringList{"01|固定AB码|正常", "05||地址冲突", "7F|单双击模式|正常"}));
-    QCOMPARE(page.bar()->maximum(), 0x7F);
-    QCOMPARE(page.bar()->value(), 0x7F);
+    QCOMPARE(page.rows(), (QStringList{"01|固定AB码|正常", "05||地址冲突", "1F|单双击模式|正常"}));
+    QCOMPARE(page.bar()->maximum(), 0x1F);
+    QCOMPARE(page.bar()->value(), 0x1F);
     QCOMPARE(page.endText(), QStringLiteral("扫描完成：正常 2，地址冲突 1，地址不符 0"));
     QVERIFY2(page.elapsedText().startsWith(QStringLiteral("用时：")),
              qPrintable(page.elapsedText()));
@@ -216,15 +219,15 @@ void ScanPageTest::scanOfTheExampleBus() {
 
     // A found panel's row sets 组合框2 to its address; the conflict's does not.
     auto* addressList = w.window().list("组合框2");
-    const int found7F = page.rows().indexOf(QStringLiteral("7F|单双击模式|正常"));
-    page.clickRow(found7F);
-    QCOMPARE(addressList->currentText(), QStringLiteral("7F"));
+    const int found1F = page.rows().indexOf(QStringLiteral("1F|单双击模式|正常"));
+    page.clickRow(found1F);
+    QCOMPARE(addressList->currentText(), QStringLiteral("1F"));
     page.clickRow(page.rows().indexOf(QStringLiteral("05||地址冲突")));
-    QCOMPARE(addressList->currentText(), QStringLiteral("7F"));
+    QCOMPARE(addressList->currentText(), QStringLiteral("1F"));
 }
 
 void ScanPageTest::stopEndsAfterTheCurrentAddress() {
-    BusWindow w({panelAt(0x01, 0x00), panelAt(0x02, 0x00), panelAt(0x03, 0x00)});
+    BusWindow w({panelAt(0x01, 0x00), panelAt(0x02, 0x00), panelAt(0x03, 0x00)}, kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
@@ -264,7 +267,7 @@ void ScanPageTest::pulledPortEndsTheScanWithAMessage() {
 }
 
 void ScanPageTest::exportWritesTheCsvWithAByteOrderMark() {
-    BusWindow w({panelAt(0x02, 0x04), panelAt(0x03, 0x00), panelAt(0x03, 0x00)});
+    BusWindow w({panelAt(0x02, 0x04), panelAt(0x03, 0x00), panelAt(0x03, 0x00)}, kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());
@@ -290,7 +293,7 @@ void ScanPageTest::exportWritesTheCsvWithAByteOrderMark() {
 }
 
 void ScanPageTest::cancelKeepsTheTableAndSendsNothing() {
-    BusWindow w({panelAt(0x02, 0x00)});
+    BusWindow w({panelAt(0x02, 0x00)}, kScanBaud);
     QVERIFY(w.ready());
     ScanPageDriver page(w);
     QVERIFY(page.ready());

@@ -9,6 +9,7 @@
 
 #include "BurstMonitor.h"
 #include "BusScanCommand.h"
+#include "ReplyWindow.h"
 #include "SerialPortObject.h"
 #include "TestMain.h"
 
@@ -63,6 +64,8 @@ private slots:
     void panelLeftInConfigurationStateIsLetOut();
     void busIsHeardOnlyDuringAScan_data();
     void busIsHeardOnlyDuringAScan();
+    void replyWindowFollowsTheLineRate_data();
+    void replyWindowFollowsTheLineRate();
 
 private:
     void receive(const QByteArray& bytes);
@@ -178,6 +181,24 @@ void ScanStepsTest::panelLeftInConfigurationStateIsLetOut() {
              (QStringList{"send FD66666666AAAABBCF06", "send FD66666666AAAABBCF"}));
     QCOMPARE(scan_->results()[1].verdict, Verdict::OtherAddress);
     QCOMPARE(int(scan_->results()[1].repliedAddress), 0x05);
+}
+
+// The scan's pause per address, from the line rate: the answer's burst
+// closes 19 ms plus ten bytes on the wire after the read frame is written,
+// less its 18 ms of quiet time, and 8 ms of margin on top.
+void ScanStepsTest::replyWindowFollowsTheLineRate_data() {
+    QTest::addColumn<int>("baudRate");
+    QTest::addColumn<int>("windowMs");
+    QTest::newRow("1200") << 1200 << 93;
+    QTest::newRow("9600") << 9600 << 20;
+    QTest::newRow("19200") << 19200 << 15;
+    QTest::newRow("115200") << 115200 << 10;
+}
+
+void ScanStepsTest::replyWindowFollowsTheLineRate() {
+    QFETCH(int, baudRate);
+    QFETCH(int, windowMs);
+    QCOMPARE(scan::replyWindow(baudRate).count(), windowMs);
 }
 
 WIDGET_TEST_MAIN(ScanStepsTest)

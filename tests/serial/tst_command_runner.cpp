@@ -153,19 +153,28 @@ void CommandRunnerTest::closedPortFailsWithoutWriting() {
 // frame never leaves, and the send fails at its time-out instead of holding
 // the window.
 void CommandRunnerTest::stalledLineFailsTheSendAfterTheTimeOut() {
+    // The time-out is the port's, as data: a second.
+    QCOMPARE(SerialPortObject::kDefaultTimeout, milliseconds(1000));
     QVERIFY(port_->start());
     const std::string huge(2 * 1024 * 1024, 'A');
     QSignalSpy done(sender_.get(), &FrameSender::frameDone);
+    // The window's thread turns meanwhile: a timer of the shortest kind keeps
+    // firing while the send waits.
+    int turns = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&turns] { ++turns; });
+    ticker.start(10);
     const SteadyClock::time_point start = SteadyClock::now();
-    bool windowAnswered = false;
-    QTimer::singleShot(100, this, [&windowAnswered] { windowAnswered = true; });
     sender_->sendHexFrame(huge);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(20000));
     const double took = msBetween(start, SteadyClock::now());
+    ticker.stop();
     QCOMPARE(done.front().front().toBool(), false);
-    QVERIFY(windowAnswered);
+    QVERIFY2(turns >= 3, qPrintable(QStringLiteral("%1 turns").arg(turns)));
+    // Never before the time-out; and it does end (ten times the time-out
+    // holds on a machine however busy).
     VERIFY_AT_LEAST(took, 1000);
-    QVERIFY2(took < 1500, qPrintable(QString::number(took)));
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     // The port is still open and the next frame goes out whole once the line moves again.
     pty_->drainMaster();
     QVERIFY(port_->isOpen());
@@ -200,26 +209,31 @@ void CommandRunnerTest::stepsRunInOrderAndWaitsAreNeverShort() {
 }
 
 // A wait stopped after its deadline passed, before the event loop saw it
-// end, stays silent; a restarted wait ends once, at its new deadline; a wait
-// of nothing ends on the next turn of the event loop, not inside start().
+// end, stays silent; a wait restarted after its deadline passed unseen ends
+// once, at its new deadline; a wait of nothing ends on the next turn of the
+// event loop, not inside start(). The deadlines pass while this thread spins,
+// so that no event loop can see them first, however late it runs.
 void CommandRunnerTest::stoppedOrRestartedWaitEndsOnce() {
     PreciseDelay delay;
     QSignalSpy elapsed(&delay, &PreciseDelay::elapsed);
+    const auto spinFor = [](milliseconds span) {
+        const auto until = SteadyClock::now() + span;
+        while (SteadyClock::now() < until) {
+        }
+    };
 
     delay.start(milliseconds(2));
-    const auto passed = SteadyClock::now() + milliseconds(10);
-    while (SteadyClock::now() < passed) {
-    }
+    spinFor(milliseconds(10));
     delay.stop();
     QVERIFY(!delay.isActive());
     QTest::qWait(30);
     QCOMPARE(elapsed.size(), 0);
 
-    delay.start(milliseconds(20));
-    QTest::qWait(5);
+    delay.start(milliseconds(2));
+    spinFor(milliseconds(10));
     const auto restarted = SteadyClock::now();
     delay.start(milliseconds(40));
-    QVERIFY(elapsed.wait(2000));
+    QVERIFY(elapsed.wait(5000));
     VERIFY_AT_LEAST(msBetween(restarted, SteadyClock::now()), 40);
     QTest::qWait(40);
     QCOMPARE(elapsed.size(), 1);

@@ -151,7 +151,8 @@ void PortLinkTest::portNumberRule() {
     // Another number's link must not be taken for this one.
     QVERIFY(folder.publish(pty, number + 10));
     if (expected == "link") expected = folder.linkPath(number);
-    QCOMPARE(devicePathForPort(number, DataFolder::portsPath()), expected);
+    QCOMPARE(QString::fromStdString(devicePathForPort(number, DataFolder::portsPath().toStdString())),
+             expected);
 }
 
 void PortLinkTest::openStatusText_data() {
@@ -240,7 +241,7 @@ void PortLinkTest::announcesOpenedClosedAndLost_data() {
     QTest::newRow("device pulled") << PortSteps([](PtyOnCom3& r) {
         r.port.start();
         r.pty.closeMaster();
-        QTest::qWaitFor([&r] { return !r.port.isOpen(); }, 5000);
+        QVERIFY(QTest::qWaitFor([&r] { return !r.port.isOpen(); }, 5000));
         r.port.stop();
     }) << QStringList{"opened", "lost"};
 }

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "TestWindow.h"
 

@@ -4,11 +4,20 @@
 
 #include "HexText.h"
 
-BusWindow::BusWindow(std::vector<sim::PanelState> panels)
-    : bus_(std::move(panels)),
+namespace {
+
+std::vector<sim::PanelState> listeningAt(std::vector<sim::PanelState> panels, int baudRate) {
+    for (sim::PanelState& panel : panels) panel.baudRate = baudRate;
+    return panels;
+}
+
+}  // namespace
+
+BusWindow::BusWindow(std::vector<sim::PanelState> panels, int baudRate)
+    : bus_(listeningAt(std::move(panels), baudRate)),
       started_(bus_.start(folder_.linkPath(kPort).toStdString())),
       window_(TestWindow::Start::Shown) {
-    if (started_) window_.startPort(QString::number(kPort));
+    if (started_) window_.startPort(QString::number(kPort), QString::number(baudRate));
 }
 
 QStringList BusWindow::frames(std::size_t count) const {

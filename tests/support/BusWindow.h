@@ -22,7 +22,9 @@ class BusWindow {
 public:
     static constexpr int kPort = 9;
 
-    explicit BusWindow(std::vector<sim::PanelState> panels = {sim::PanelState{}});
+    // The panels listen at baudRate, and the window opens the port at it.
+    explicit BusWindow(std::vector<sim::PanelState> panels = {sim::PanelState{}},
+                       int baudRate = 9600);
 
     // True when the bus runs and the window shows the port open.
     bool ready() const { return started_ && window_.showsOpen(); }

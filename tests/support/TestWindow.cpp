@@ -1,7 +1,7 @@
 #include "TestWindow.h"
 
 #include <QPlainTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "BusConnection.h"
 #include "DeviceButtons.h"
