@@ -72,10 +72,19 @@ public:
     // Called on the bus thread with every log line as it happens.
     void setLogSink(std::function<void(const std::string&)> sink);
 
+    // The panel at the address has key (1..4) pressed with action (0..4): it
+    // puts its learnt data for them on the line as a panel does, byte after
+    // byte at the line's rate (ten bits a byte), its multi-data interval
+    // between two items, after anything pressed before has gone out. Returns
+    // the items queued: 0 when no panel has the address or nothing is learnt.
+    std::size_t press(std::uint8_t address, int key, int action);
+
 private:
     struct PendingReply {
         Clock::time_point due;
         Bytes bytes;
+        std::string note;    // said when it goes out
+        bool listed = true;  // a "sent" line of its own (not for each byte of a press)
     };
 
     void run();
@@ -83,6 +92,7 @@ private:
     void handleFrame(const TimedBytes& frame, Clock::time_point now,
                      std::vector<std::string>& lines);
     void sendDueReplies(Clock::time_point now, std::vector<std::string>& lines);
+    void takePresses();
     // Keeps the line in the log and queues it for the sink.
     void note(const std::string& line, std::vector<std::string>& lines);
     void publish(std::vector<std::string>& lines);
@@ -106,6 +116,9 @@ private:
     std::vector<TimedBytes> replies_;
     std::vector<std::string> log_;
     std::function<void(const std::string&)> sink_;
+    // Presses queued by other threads, taken over by the bus thread.
+    std::vector<PendingReply> presses_;
+    Clock::time_point pressesEnd_{};
 };
 
 }  // namespace sim
