@@ -39,11 +39,22 @@ const std::vector<OptionRow>& optionRows() {
          "Writes the site's report into OUT, .html or .csv (with --site).",
          Role::Selects,
          {Mode::SiteReport}},
+        {{"commission"},
+         "N",
+         "Commissions the site's panel NAME on the bus on port number N (with --site and "
+         "--panel).",
+         Role::Selects,
+         {Mode::SiteCommission}},
         {{"site"},
          "FILE",
-         "The site file of --check and --report.",
+         "The site file of --check, --report and --commission.",
          Role::GoesWith,
-         {Mode::SiteCheck, Mode::SiteReport}},
+         {Mode::SiteCheck, Mode::SiteReport, Mode::SiteCommission}},
+        {{"panel"},
+         "NAME",
+         "The planned panel that --commission sets up, by its 名称.",
+         Role::GoesWith,
+         {Mode::SiteCommission}},
         {{"bus"},
          "LABEL",
          "The bus of the site that --check holds against the port (default: every bus).",
@@ -53,7 +64,7 @@ const std::vector<OptionRow>& optionRows() {
          "R",
          "The line rate in bit/s (default 9600).",
          Role::GoesWith,
-         {Mode::Scan, Mode::SiteCheck}},
+         {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission}},
         {{"from"},
          "XX",
          "The first address asked (default 01).",
@@ -68,7 +79,7 @@ const std::vector<OptionRow>& optionRows() {
          "MS",
          "How long each address is listened to, 1 to 1000 ms (default: 20 at 9600).",
          Role::GoesWith,
-         {Mode::Scan, Mode::SiteCheck}},
+         {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission}},
     };
     return rows;
 }
@@ -230,8 +241,9 @@ bool readText(const QCommandLineParser& parser, const QString& name, const QStri
 void readSite(const QCommandLineParser& parser, Request& request) {
     SiteCommandLine::Options& o = request.site;
     QString& error = request.error;
-    const QString mode =
-        request.mode == Mode::SiteCheck ? QStringLiteral("--check") : QStringLiteral("--report");
+    const QString mode = request.mode == Mode::SiteCheck        ? QStringLiteral("--check")
+                         : request.mode == Mode::SiteCommission ? QStringLiteral("--commission")
+                                                                : QStringLiteral("--report");
     if (!parser.isSet(QStringLiteral("site"))) {
         error = QStringLiteral("%1 needs --site").arg(mode);
         return;
@@ -251,8 +263,18 @@ void readSite(const QCommandLineParser& parser, Request& request) {
         }
         return;
     }
+    if (request.mode == Mode::SiteCommission) {
+        if (!parser.isSet(QStringLiteral("panel"))) {
+            error = QStringLiteral("--commission needs --panel");
+            return;
+        }
+        if (!readText(parser, "panel", "a panel's name", o.panelName, error)) return;
+    }
     BusOptions bus;
-    readBus(parser, QStringLiteral("check"), bus, error);
+    readBus(parser,
+            request.mode == Mode::SiteCommission ? QStringLiteral("commission")
+                                                 : QStringLiteral("check"),
+            bus, error);
     o.port = bus.port;
     o.baudRate = bus.baudRate;
     o.first = bus.first;
@@ -320,7 +342,8 @@ Request read(const QStringList& arguments) {
     request.error = checkModes(parser, request);
     if (!request.error.isEmpty()) return request;
     if (request.mode == Mode::Scan) readScan(parser, request);
-    if (request.mode == Mode::SiteCheck || request.mode == Mode::SiteReport)
+    if (request.mode == Mode::SiteCheck || request.mode == Mode::SiteReport ||
+        request.mode == Mode::SiteCommission)
         readSite(parser, request);
     return request;
 }
@@ -336,6 +359,8 @@ QString usage() {
                "       panel-config --site FILE --check N [--bus LABEL] [--baud R] [--from XX]\n"
                "                    [--to YY] [--reply-window MS]\n"
                "       panel-config --site FILE --report OUT.html|OUT.csv\n"
+               "       panel-config --site FILE --commission N --panel NAME [--baud R]\n"
+               "                    [--reply-window MS]\n"
                "       panel-config --help | --version\n"
                "       panel-config [Qt's options for the window]\n"
                "\n"
@@ -364,6 +389,18 @@ QString usage() {
                "Results: 正常, 模式不符, 地址不符, 地址冲突, 未应答, 计划外. Each checked\n"
                "panel's record in FILE gets the result and the time.\n"
                "--report writes the site's as-built report: one HTML page, or CSV.\n"
+               "\n"
+               "--commission sets up the planned panel NAME (its 名称) on the bus on port N:\n"
+               "it asks the planned address first; a panel answering there alone is set\n"
+               "up where it is, and when nobody answers the panel is taken as new (every\n"
+               "panel into configuration state, exactly one may answer, then its address\n"
+               "and mode). Then the planned settings, the learning table, a read back\n"
+               "compared with the plan, and the exit from configuration state; the baud\n"
+               "rate last when the plan changes it. Each step on standard error; the\n"
+               "panel's record saved into FILE. Exit codes: 0 done and read back as\n"
+               "planned, 3 read back different, 4 refused (no answer, or more than one\n"
+               "panel answered), 1 the port was lost, 2 the port cannot be opened, 65 the\n"
+               "site file or the panel's name cannot be used.\n"
                "\n"
                "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,\n"
                "2 the port cannot be opened; --check: 0 every planned panel as planned and\n"

@@ -10,6 +10,7 @@
 //   panel-config --site FILE --check N [--bus LABEL] [--baud R] [--from XX] [--to YY]
 //                [--reply-window MS]
 //   panel-config --site FILE --report OUT.html|OUT.csv
+//   panel-config --site FILE --commission N --panel NAME [--baud R] [--reply-window MS]
 //
 // Qt's own options for the window (-platform, -style, -display, ...) are known
 // here and left in place for QApplication. Anything else the parser does not
@@ -33,12 +34,12 @@ namespace CommandLine {
 inline constexpr int kDone = 0;
 inline constexpr int kBadCommandLine = 64;  // EX_USAGE
 
-enum class Mode { Window, Help, Version, Scan, SiteCheck, SiteReport };
+enum class Mode { Window, Help, Version, Scan, SiteCheck, SiteReport, SiteCommission };
 
 struct Request {
     Mode mode = Mode::Window;
     ScanCommandLine::Options scan;  // for Mode::Scan
-    SiteCommandLine::Options site;  // for Mode::SiteCheck and Mode::SiteReport
+    SiteCommandLine::Options site;  // for Mode::SiteCheck, SiteReport and SiteCommission
     QString error;                  // not empty: a bad command line, nothing runs
 };
 

@@ -22,7 +22,8 @@ namespace {
 // So many refusals are listed; the rest are counted.
 constexpr std::size_t kListedRefusals = 20;
 
-// The site of the file, or none with the reason on standard error.
+}  // namespace
+
 std::optional<site::Site> usableSite(const QString& path) {
     const site::SiteRead read = site::readSiteFile(path);
     if (read.problem) {
@@ -42,6 +43,8 @@ std::optional<site::Site> usableSite(const QString& path) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The bus the options choose, or none with the reason on standard error when
 // no panel of the site hangs on it.
