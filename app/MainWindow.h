@@ -20,6 +20,7 @@ class LearningTable;
 class QCloseEvent;
 class QLabel;
 class ScanPage;
+class SiteCommissioning;
 class SitePage;
 class WindowConfigUi;
 struct ProgramValues;
@@ -61,6 +62,7 @@ public:
     BusConnection& busConnection() { return *bus_; }
     // The page 现场调试, and the site open there (none before one is created or opened).
     SitePage& sitePage() { return *sitePage_; }
+    SiteCommissioning& commissioning() { return *commissioning_; }
     const site::Site* openSite() const;
 
 protected:
@@ -72,6 +74,7 @@ private:
     void wirePort();
     void wireScanPage();
     void wireSitePage();
+    void wireCommissioning();
     // A site's panel shown on the learning page and in the settings lists.
     void showSitePanel(const panel::PanelConfig& planned);
     // A configuration read from a file: its rows and port texts.
@@ -93,6 +96,7 @@ private:
     ControlState* controlState_ = nullptr;
     ScanPage* scanPage_ = nullptr;
     SitePage* sitePage_ = nullptr;
+    SiteCommissioning* commissioning_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.
