@@ -279,30 +279,51 @@ void PanelBus::publish(std::vector<std::string>& lines) {
     lines.clear();
 }
 
+namespace {
+constexpr int kUsualRate = 9600;
+}  // namespace
+
 std::size_t PanelBus::press(std::uint8_t address, int key, int action) {
     std::vector<Bytes> items;
     std::chrono::milliseconds interval{0};
-    int rate = lineSpeed();
+    int rate = 0;
     {
         std::lock_guard lock(mutex_);
         for (const VirtualPanel& panel : panels_) {
             if (panel.state().address != address) continue;
             items = pressItems(panel.state(), key, action);
             interval = std::chrono::milliseconds(panel.state().dataInterval);
-            if (rate == 0) rate = panel.state().baudRate;
+            rate = panel.state().baudRate;
             break;
         }
-        if (items.empty()) return 0;
-        const auto byteTime = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(10.0 / std::max(rate, 1)));
+    }
+    const std::string who = "panel " + hexByte(address) + ": key " + std::to_string(key) + ", " +
+                            actionName(action) + " pressed";
+    queueOnLine(items, interval, rate, who);
+    return items.size();
+}
+
+void PanelBus::babble(const Bytes& bytes) {
+    queueOnLine({bytes}, std::chrono::milliseconds(0), 0, "noise on the line");
+}
+
+void PanelBus::queueOnLine(const std::vector<Bytes>& items, std::chrono::milliseconds interval,
+                           int rate, const std::string& who) {
+    if (items.empty()) return;
+    // The line's rate as the tool set it; else the panel's; else the usual 9600.
+    if (const int line = lineSpeed()) rate = line;
+    if (rate <= 0) rate = kUsualRate;
+    const auto byteTime = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(10.0 / rate));
+    {
+        std::lock_guard lock(mutex_);
         Clock::time_point at = std::max(Clock::now(), pressesEnd_);
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i > 0) at += interval;
             for (std::size_t b = 0; b < items[i].size(); ++b) {
                 std::string said;
                 if (b == 0) {
-                    said = "panel " + hexByte(address) + ": key " + std::to_string(key) + ", " +
-                           actionName(action) + " pressed, item " + std::to_string(i + 1) + "/" +
+                    said = who + ", item " + std::to_string(i + 1) + "/" +
                            std::to_string(items.size()) + ": " + hexBytes(items[i]);
                 }
                 presses_.push_back({at, {items[i][b]}, std::move(said), false});
@@ -313,7 +334,6 @@ std::size_t PanelBus::press(std::uint8_t address, int key, int action) {
     }
     const char wakeByte = 1;
     [[maybe_unused]] auto n = write(wakeWrite_, &wakeByte, 1);
-    return items.size();
 }
 
 void PanelBus::takePresses() {

@@ -78,6 +78,9 @@ public:
     // between two items, after anything pressed before has gone out. Returns
     // the items queued: 0 when no panel has the address or nothing is learnt.
     std::size_t press(std::uint8_t address, int key, int action);
+    // Bytes on the line from no panel (noise, a device of another kind), sent
+    // as a press is, after anything queued before.
+    void babble(const Bytes& bytes);
 
 private:
     struct PendingReply {
@@ -93,6 +96,8 @@ private:
                      std::vector<std::string>& lines);
     void sendDueReplies(Clock::time_point now, std::vector<std::string>& lines);
     void takePresses();
+    void queueOnLine(const std::vector<Bytes>& items, std::chrono::milliseconds interval,
+                     int rate, const std::string& who);
     // Keeps the line in the log and queues it for the sink.
     void note(const std::string& line, std::vector<std::string>& lines);
     void publish(std::vector<std::string>& lines);
