@@ -61,7 +61,8 @@ int commissionPanel(const Options& options) {
     HeadlessBus line(options.port, options.baudRate);
     if (!line.open()) return kPortNotOpened;
     commission::CommissionCommand pass(line.monitor(), line.port());
-    if (options.replyWindowMs) pass.setReplyWindow(std::chrono::milliseconds(*options.replyWindowMs));
+    if (options.replyWindowMs)
+        pass.setReplyWindow(std::chrono::milliseconds(*options.replyWindowMs));
     QObject::connect(&pass, &commission::CommissionCommand::said, [](const QString& text) {
         printErr(QStringLiteral("panel-config: %1\n").arg(text));
     });
@@ -76,7 +77,8 @@ int commissionPanel(const Options& options) {
     printErr(result.reason.isEmpty()
                  ? QStringLiteral("panel-config: %1\n").arg(ended)
                  : QStringLiteral("panel-config: %1：%2\n").arg(ended, result.reason));
-    if (!result.warning.isEmpty()) printErr(QStringLiteral("panel-config: %1\n").arg(result.warning));
+    if (!result.warning.isEmpty())
+        printErr(QStringLiteral("panel-config: %1\n").arg(result.warning));
     if (!site::writeSiteFile(options.sitePath, *plan)) {
         printErr(QStringLiteral("panel-config: the record could not be saved into %1: %2\n")
                      .arg(options.sitePath, faultText(configFault(options.sitePath))));

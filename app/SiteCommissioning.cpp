@@ -69,12 +69,12 @@ void SiteCommissioning::commissionNext() {
     const site::Site& site = page_.records();
     const int count = static_cast<int>(site.panels.size());
     const int from = page_.selectedPanel().value_or(-1);
-    const std::string done = Gbk::fromQString(
-        commission::CommissionCommand::endingText(commission::Ending::AsPlanned));
+    const std::string done =
+        Gbk::fromQString(commission::CommissionCommand::endingText(commission::Ending::AsPlanned));
     for (int step = 1; step <= count; ++step) {
         const int row = (from + step) % count;
-        if (site.panels[static_cast<std::size_t>(row)].record[site::RecordField::CommissionResult] ==
-            done)
+        if (site.panels[static_cast<std::size_t>(row)]
+                .record[site::RecordField::CommissionResult] == done)
             continue;
         page_.selectPanel(row);
         return commission(row);
@@ -114,7 +114,8 @@ void SiteCommissioning::passEnded(const commission::Result& result) {
         commission::recordPass(site.panels[static_cast<std::size_t>(row)].record, result,
                                site::recordTimeNow());
     }
-    QString line = QStringLiteral("调试%1").arg(commission::CommissionCommand::endingText(result.ending));
+    QString line =
+        QStringLiteral("调试%1").arg(commission::CommissionCommand::endingText(result.ending));
     if (!result.reason.isEmpty()) line += QStringLiteral("：") + result.reason;
     if (!result.warning.isEmpty()) line += QStringLiteral("；") + result.warning;
     c_.summary->setText(line + page_.keepRecords());
@@ -156,7 +157,8 @@ void SiteCommissioning::showWalk() {
     for (; walk_->unmatchedListed < result.unmatched.size(); ++walk_->unmatchedListed) {
         const site::walk::Unmatched& u = result.unmatched[walk_->unmatchedListed];
         if (u.at > settledBefore) break;
-        note_(QStringLiteral("按键测试：未匹配的字节 %1（%2）").arg(spaced(u.bytes), walk_->wallTime(u.at)));
+        note_(QStringLiteral("按键测试：未匹配的字节 %1（%2）")
+                  .arg(spaced(u.bytes), walk_->wallTime(u.at)));
     }
     int ambiguous = 0;
     for (std::size_t i = 0; i < result.presses.size(); ++i) {
@@ -167,11 +169,13 @@ void SiteCommissioning::showWalk() {
         QStringList who;
         for (const site::walk::Candidate& c : press.candidates) {
             who << QStringLiteral("%1 第 %2 行")
-                       .arg(Gbk::toQString(page_.records().panels[static_cast<std::size_t>(c.panel)].name))
+                       .arg(Gbk::toQString(
+                           page_.records().panels[static_cast<std::size_t>(c.panel)].name))
                        .arg(c.rows.front());
         }
         note_(QStringLiteral("按键测试：%1（%2）的数据不止属于一处，未确认：%3")
-                  .arg(spaced(press.bytes), walk_->wallTime(press.at), who.join(QStringLiteral("、"))));
+                  .arg(spaced(press.bytes), walk_->wallTime(press.at),
+                       who.join(QStringLiteral("、"))));
     }
     walk_->pressesSeen = result.presses.size();
     c_.summary->setText(QStringLiteral("按键测试中：按键 %1 次（%2 次无法区分面板），未匹配 %3 段")

@@ -72,7 +72,8 @@ QString SiteTableModel::toolTip(const site::PlannedPanel& panel, int column) con
         return QStringLiteral("回读时间：%1").arg(Gbk::toQString(record[RecordField::ReadBackAt]));
     if (column == CommissionColumn && !record[RecordField::CommissionedAt].empty()) {
         const QString step = Gbk::toQString(record[RecordField::FailedStep]);
-        return QStringLiteral("调试时间：%1").arg(Gbk::toQString(record[RecordField::CommissionedAt])) +
+        return QStringLiteral("调试时间：%1")
+                   .arg(Gbk::toQString(record[RecordField::CommissionedAt])) +
                (step.isEmpty() ? QString() : QStringLiteral("\n%1").arg(step));
     }
     if (column == WalkColumn && !record[RecordField::WalkedAt].empty()) {
@@ -112,8 +113,8 @@ QVariant SiteTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SiteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const QStringList headings{"名称", "总线",     "地址", "按键模式", "学习条数",
-                                      "写入", "核对",     "总线检查", "调试", "按键测试"};
+    static const QStringList headings{"名称", "总线", "地址",     "按键模式", "学习条数",
+                                      "写入", "核对", "总线检查", "调试",     "按键测试"};
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     return headings.value(section);

@@ -42,8 +42,7 @@ int itemOf(const std::array<int, N>& items, int value) {
 
 }  // namespace
 
-CommissionCommand::CommissionCommand(BurstMonitor& monitor, SerialPortObject& port,
-                                     QObject* parent)
+CommissionCommand::CommissionCommand(BurstMonitor& monitor, SerialPortObject& port, QObject* parent)
     : QObject(parent), read_(new scan::PanelRead(monitor, port, this)) {}
 
 CommissionCommand::~CommissionCommand() = default;
@@ -66,7 +65,7 @@ Command CommissionCommand::command(const site::PlannedPanel& planned, int lineRa
         self->running_ = true;
     }});
     for (Steps part : {say(QStringLiteral("询问计划地址 %1").arg(digits(address_))),
-                       enter(address_), read([self](const ReadAnswer& a, Flow& flow) {
+                       enter(address_), read([self](const ReadAnswer&a, Flow&flow) {
                            if (self) self->firstAnswer(a, flow);
                        })}) {
         pass.steps.insert(pass.steps.end(), part.begin(), part.end());
@@ -128,6 +127,8 @@ CommissionCommand::Steps CommissionCommand::read(
     std::function<void(const ReadAnswer&, Flow&)> judged) {
     Command holder;
     read_->addTo(holder, std::move(judged));
+    // What the read does when a frame does not go out (it stops listening).
+    readFailure_ = std::move(holder.onSendFailure);
     return holder.steps;
 }
 
@@ -159,7 +160,7 @@ void CommissionCommand::firstAnswer(const ReadAnswer& answer, Flow& flow) {
         current_.readBack.reset();
         const std::optional<int> mode = planned_.config.settings.keyMode;
         Steps steps = tell(QStringLiteral("地址 %1 的面板应答（%2）：按已在总线上的面板调试")
-                              .arg(digits(address_), modeName(answer.keyModeCode)));
+                               .arg(digits(address_), modeName(answer.keyModeCode)));
         if (mode && *mode != answer.keyModeCode) {
             Steps check = say(QStringLiteral("按键模式为 %1，计划为 %2：先确认总线上只有这一个面板")
                                   .arg(modeName(answer.keyModeCode), modeName(*mode)));
@@ -198,13 +199,13 @@ void CommissionCommand::firstAnswer(const ReadAnswer& answer, Flow& flow) {
 void CommissionCommand::newPanelAnswer(const ReadAnswer& answer, Flow& flow) {
     if (answer.heard == Heard::Nothing) return refuse(QStringLiteral("没有面板应答"), flow);
     if (answer.heard == Heard::Several) {
-        return refuse(
-            QStringLiteral("总线上不止一个面板应答：设置地址时总线上只能有这一个面板"), flow);
+        return refuse(QStringLiteral("总线上不止一个面板应答：设置地址时总线上只能有这一个面板"),
+                      flow);
     }
     // The bus holds exactly this one panel: set address and set mode reach it alone.
     Steps steps = say(QStringLiteral("只有一个面板应答（地址 %1，%2）：设置地址 %3")
-                          .arg(digits(site::hexByte(answer.address)),
-                               modeName(answer.keyModeCode), digits(address_)));
+                          .arg(digits(site::hexByte(answer.address)), modeName(answer.keyModeCode),
+                               digits(address_)));
     current_.panelChanged = true;
     Steps addressed = send(FC::SetAddressFrame(address_));
     steps.insert(steps.end(), addressed.begin(), addressed.end());
@@ -291,7 +292,8 @@ CommissionCommand::Steps CommissionCommand::settingSteps() {
 
 CommissionCommand::Steps CommissionCommand::tableSteps() {
     QPointer<CommissionCommand> self(this);
-    Steps steps = say(QStringLiteral("写入学习表：%1 条").arg(site::learningRowCount(planned_.config)));
+    Steps steps =
+        say(QStringLiteral("写入学习表：%1 条").arg(site::learningRowCount(planned_.config)));
     steps.push_back(Call{[self](Flow&) {
         if (!self) return;
         self->current_.tableBegun = true;
@@ -343,12 +345,12 @@ void CommissionCommand::readBackAnswer(const ReadAnswer& answer, Flow& flow) {
     }
     current_.reason = differs.join(QStringLiteral("；"));
     Steps steps = tell(differs.isEmpty() ? QStringLiteral("回读与计划相符")
-                                        : QStringLiteral("回读与计划不符：") + current_.reason);
+                                         : QStringLiteral("回读与计划不符：") + current_.reason);
     if (s.baudRate && *s.baudRate != lineRate_) {
         if (const auto frame = FC::BaudRateFrame(itemOf(panel::kPanelBaudRates, *s.baudRate))) {
-            current_.warning =
-                QStringLiteral("面板重启后才以新波特率 %1 应答").arg(*s.baudRate);
-            Steps rate = tell(QStringLiteral("波特率设为 %1（%2）").arg(*s.baudRate).arg(current_.warning));
+            current_.warning = QStringLiteral("面板重启后才以新波特率 %1 应答").arg(*s.baudRate);
+            Steps rate =
+                tell(QStringLiteral("波特率设为 %1（%2）").arg(*s.baudRate).arg(current_.warning));
             steps.insert(steps.end(), rate.begin(), rate.end());
             steps.push_back(Wait{kSettingPause});
             Steps sent = send(std::string(*frame));
@@ -378,8 +380,9 @@ CommissionCommand::Steps CommissionCommand::failureSteps() {
     QPointer<CommissionCommand> self(this);
     return {Call{[self](Flow& flow) {
         if (!self || !self->running_) return;
-        Steps steps{
-            Note{QStringLiteral("调试未完成：串口发送失败（%1）").arg(self->current_.step)}};
+        Steps steps = self->readFailure_;
+        steps.push_back(
+            Note{QStringLiteral("调试未完成：串口发送失败（%1）").arg(self->current_.step)});
         if (!self->entered_.empty()) steps.push_back(Send{FC::ExitConfigFrame(self->entered_)});
         Steps done = self->finish(Ending::PortLost);
         steps.insert(steps.end(), done.begin(), done.end());
@@ -406,7 +409,8 @@ void recordPass(site::Record& record, const Result& result, const std::string& a
         record[RecordField::ReadBackAt] = at;
         record[RecordField::ReadBackAddress] = site::hexByte(result.readBack->address);
         const std::string mode = site::keyModeName(result.readBack->keyModeCode);
-        record[RecordField::ReadBackMode] = mode.empty() ? site::hexByte(result.readBack->keyModeCode) : mode;
+        record[RecordField::ReadBackMode] =
+            mode.empty() ? site::hexByte(result.readBack->keyModeCode) : mode;
     } else if (result.panelChanged) {
         record[RecordField::ReadBackAt].clear();
         record[RecordField::ReadBackAddress].clear();

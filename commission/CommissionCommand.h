@@ -86,7 +86,7 @@ public:
     // The last pass that ended.
     const std::optional<Result>& result() const { return result_; }
 
-    // The step names of a pass ("询问计划地址 05", ...), as the lines say them.
+    // The ending's word in the record and the lines: 完成, 回读不符, 拒绝, 已停止, 串口发送失败.
     static QString endingText(Ending ending);
 
 signals:
@@ -123,6 +123,7 @@ private:
     std::string address_;  // the planned address, two digits
     int lineRate_ = 9600;
     std::string entered_;  // the address the last enter frame named
+    Steps readFailure_;    // the reads' own steps for a frame that did not go out
     bool stopRequested_ = false;
     bool running_ = false;
     Result current_;

@@ -55,18 +55,18 @@ Command writeLearningTable(const panel::LearningRows& rows) {
     // The begin frame is already out when the user cancels; the panel drops
     // the open write at the next begin or when it leaves configuration state.
     // Rows that are not sent move the bar at once.
-    Command write{name, tableSteps(rows,
-                                   [](int row, std::vector<Step>& steps) {
-                                       steps.push_back(
-                                           Progress{WriteRules::progressAfterRow(row)});
-                                   }),
+    Command write{name,
+                  tableSteps(rows,
+                             [](int row, std::vector<Step>& steps) {
+                                 steps.push_back(Progress{WriteRules::progressAfterRow(row)});
+                             }),
                   {}};
     write.steps.insert(write.steps.begin() + kStepsBeforeQuestion,
                        Ask{text(PanelCommandTexts::confirmWrite()), caption});
-    write.steps.insert(write.steps.end(), {Progress{ProgressBarValues::kFull},
-                                           Inform{text(PanelCommandTexts::writeDone()), caption,
-                                                  false},
-                                           Progress{ProgressBarValues::kRest}});
+    write.steps.insert(write.steps.end(),
+                       {Progress{ProgressBarValues::kFull},
+                        Inform{text(PanelCommandTexts::writeDone()), caption, false},
+                        Progress{ProgressBarValues::kRest}});
     // The bar keeps the place where the write stopped while the message is open.
     write.onSendFailure = {Inform{text(PanelCommandTexts::writeIncomplete()), caption, true},
                            Progress{ProgressBarValues::kRest}};

@@ -313,8 +313,8 @@ void PanelBus::queueOnLine(const std::vector<Bytes>& items, std::chrono::millise
     // The line's rate as the tool set it; else the panel's; else the usual 9600.
     if (const int line = lineSpeed()) rate = line;
     if (rate <= 0) rate = kUsualRate;
-    const auto byteTime = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(10.0 / rate));
+    const auto byteTime =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(10.0 / rate));
     {
         std::lock_guard lock(mutex_);
         Clock::time_point at = std::max(Clock::now(), pressesEnd_);

@@ -96,8 +96,8 @@ private:
                      std::vector<std::string>& lines);
     void sendDueReplies(Clock::time_point now, std::vector<std::string>& lines);
     void takePresses();
-    void queueOnLine(const std::vector<Bytes>& items, std::chrono::milliseconds interval,
-                     int rate, const std::string& who);
+    void queueOnLine(const std::vector<Bytes>& items, std::chrono::milliseconds interval, int rate,
+                     const std::string& who);
     // Keeps the line in the log and queues it for the sink.
     void note(const std::string& line, std::vector<std::string>& lines);
     void publish(std::vector<std::string>& lines);

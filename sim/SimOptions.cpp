@@ -107,10 +107,10 @@ std::string changeAt(const char* option, int address, std::vector<PanelState>& p
                        ", the address of no panel";
 }
 
-const char* const kOptions[] = {"--port",    "--panels",     "--address",    "--mode", "--silent",
-                                "--baud",    "--ports-dir",  "--site",       "--bus",  "--late",
-                                "--late-by", "--other-mode", "--answers-as", "--extra",
-                                "--fresh",   "--walk"};
+const char* const kOptions[] = {"--port",       "--panels", "--address",   "--mode",
+                                "--silent",     "--baud",   "--ports-dir", "--site",
+                                "--bus",        "--late",   "--late-by",   "--other-mode",
+                                "--answers-as", "--extra",  "--fresh",     "--walk"};
 
 // Takes the option's value; what the option takes when the value is not that.
 std::string readValue(const std::string& name, const std::string& value, SimOptions& o, Raw& raw) {

@@ -53,8 +53,8 @@ struct RowRef {
 // What one key and action of one panel sends.
 struct Candidate {
     int panel = 0;
-    int key = 0;     // 1..4
-    int action = 0;  // 0 关 .. 4 长按
+    int key = 0;            // 1..4
+    int action = 0;         // 0 关 .. 4 长按
     std::vector<int> rows;  // the rows whose data make up the press, in order
 };
 

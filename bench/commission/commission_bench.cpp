@@ -107,10 +107,10 @@ bool isRead(const sim::Bytes& f) {
     return startsWith(f, std::string(protocol::FrameCatalogue::ReadInfoFrame));
 }
 bool isSetAddress(const sim::Bytes& f) { return startsWith(f, "FD66666688DDFF"); }
-bool isSetMode(const sim::Bytes& f) {
-    return f.size() == 9 && startsWith(f, "FD6666666666");
+bool isSetMode(const sim::Bytes& f) { return f.size() == 9 && startsWith(f, "FD6666666666"); }
+bool isModeOrKeyCount(const sim::Bytes& f) {
+    return isSetMode(f) || startsWith(f, "FD66666688DDBB");
 }
-bool isModeOrKeyCount(const sim::Bytes& f) { return isSetMode(f) || startsWith(f, "FD66666688DDBB"); }
 
 void benchOnePanel() {
     const site::PlannedPanel plan = plannedPanel(0, 0x05, panel::kRowCount);
@@ -157,15 +157,16 @@ void benchSixty() {
         const sim::PanelState p = rig.bus().panels().at(0);
         int learnt = 0;
         for (const auto& row : p.table) learnt += row.has_value();
-        right += Gbk::toQString(record[site::RecordField::CommissionResult]) ==
-                     QStringLiteral("完成") &&
-                 record[site::RecordField::ReadBackAddress] == site::hexByte(i + 1) &&
-                 record[site::RecordField::WrittenAt] == "now" && p.address == i + 1 &&
-                 p.keyMode == kFixedAB && learnt == 4 && !p.configState;
+        right +=
+            Gbk::toQString(record[site::RecordField::CommissionResult]) == QStringLiteral("完成") &&
+            record[site::RecordField::ReadBackAddress] == site::hexByte(i + 1) &&
+            record[site::RecordField::WrittenAt] == "now" && p.address == i + 1 &&
+            p.keyMode == kFixedAB && learnt == 4 && !p.configState;
     }
-    std::printf("%d panels one after another (4 rows each), each alone and fresh: %d records "
-                "right, %.1f s\n",
-                kPanels, right, seconds(Clock::now() - start));
+    std::printf(
+        "%d panels one after another (4 rows each), each alone and fresh: %d records "
+        "right, %.1f s\n",
+        kPanels, right, seconds(Clock::now() - start));
 }
 
 void benchRefusals() {
@@ -177,8 +178,7 @@ void benchRefusals() {
     sim::PanelState at07 = panelAt(0x07, kFixedAB);
     const std::vector<Attempt> attempts{
         {"new panel, 2 live panels 01 02", {panelAt(0x01), panelAt(0x02)}, kFixedAB},
-        {"new panel, a fresh one beside live 01", {sim::makeFreshPanel(), panelAt(0x01)},
-         kFixedAB},
+        {"new panel, a fresh one beside live 01", {sim::makeFreshPanel(), panelAt(0x01)}, kFixedAB},
         {"new panel, 2 fresh panels", {sim::makeFreshPanel(), sim::makeFreshPanel()}, kFixedAB},
         {"live 05 with another mode, beside 07", {panelAt(0x05, 0), at07}, kFixedAB},
         {"live 05 with another mode, beside 3 more",
@@ -186,7 +186,8 @@ void benchRefusals() {
          kFixedAB},
         {"live panel at another address (07), beside 09", {at07, panelAt(0x09)}, kFixedAB},
         {"two panels at the planned address 05", {panelAt(0x05), panelAt(0x05)}, kFixedAB},
-        {"nobody answers (a silent panel)", {panelAt(0x01, 0, true), panelAt(0x02, 0, true)},
+        {"nobody answers (a silent panel)",
+         {panelAt(0x01, 0, true), panelAt(0x02, 0, true)},
          kFixedAB},
     };
     std::printf("attempts on a bus of two or more panels (plan: address 05, 固定AB码):\n");
@@ -204,9 +205,9 @@ void benchRefusals() {
         }
         leaks += addresses + modes;
         std::printf("  %-46s | %-9s | %8d | %8d | %s\n", a.what,
-                    run.result ? qPrintable(commission::CommissionCommand::endingText(
-                                     run.result->ending))
-                               : "none",
+                    run.result
+                        ? qPrintable(commission::CommissionCommand::endingText(run.result->ending))
+                        : "none",
                     addresses, modes, run.result ? qPrintable(run.result->reason) : "");
     }
     std::printf("  set-address and set-mode frames on a shared bus: %d\n", leaks);
@@ -220,7 +221,8 @@ void benchWalk(int baud) {
         s.panels.push_back(plannedPanel(p, 0x10 + p, panel::kRowCount));
         sim::PanelState state = sim::makePanel(static_cast<std::uint8_t>(0x10 + p), kFixedAB);
         for (int r = 0; r < panel::kRowCount; ++r) {
-            const panel::LearningRow& row = s.panels.back().config.rows[static_cast<std::size_t>(r)];
+            const panel::LearningRow& row =
+                s.panels.back().config.rows[static_cast<std::size_t>(r)];
             const protocol::Bytes data = protocol::HexCodec::hexTextToBytes(row.data);
             state.table[static_cast<std::size_t>(r)] = sim::LearningEntry{
                 static_cast<std::uint8_t>(row.keyIndex), static_cast<std::uint8_t>(row.actionIndex),
@@ -232,11 +234,11 @@ void benchWalk(int baud) {
     if (!rig.ready()) return;
     std::vector<site::walk::Read> reads;
     const auto start = ArrivalClock::now();
-    QObject::connect(&rig.port(), &SerialPortObject::received,
-                     [&](const QByteArray& bytes, ArrivalTime at) {
-                         reads.push_back({std::chrono::duration_cast<site::walk::Micros>(at - start),
-                                          protocol::Bytes(bytes.begin(), bytes.end())});
-                     });
+    QObject::connect(
+        &rig.port(), &SerialPortObject::received, [&](const QByteArray& bytes, ArrivalTime at) {
+            reads.push_back({std::chrono::duration_cast<site::walk::Micros>(at - start),
+                             protocol::Bytes(bytes.begin(), bytes.end())});
+        });
     std::mt19937 random(baud);
     struct Pressed {
         int panel, key, action;
@@ -275,22 +277,29 @@ void benchWalk(int baud) {
     std::size_t unmatchedBytes = 0;
     for (const auto& u : result.unmatched) unmatchedBytes += u.bytes.size();
     const auto confirmed = site::walk::confirmedRows(result, 3);
-    std::printf("walk test at %d bit/s: %zu presses of 3 panels (all 144 rows), %d ticked right, "
-                "%d ticked wrongly, rows confirmed %zu/%zu/%zu; random bytes %zu, of them "
-                "unmatched %zu\n",
-                baud, pressed.size(), rightTicks, wrong, confirmed[0].size(), confirmed[1].size(),
-                confirmed[2].size(), noiseBytes, unmatchedBytes);
+    std::printf(
+        "walk test at %d bit/s: %zu presses of 3 panels (all 144 rows), %d ticked right, "
+        "%d ticked wrongly, rows confirmed %zu/%zu/%zu; random bytes %zu, of them "
+        "unmatched %zu\n",
+        baud, pressed.size(), rightTicks, wrong, confirmed[0].size(), confirmed[1].size(),
+        confirmed[2].size(), noiseBytes, unmatchedBytes);
 }
 
 QString siteText() {
-    QString text = QStringLiteral("[现场]\r\n名称=bench\r\n[面板1]\r\n名称=302\r\n总线=1\r\n"
-                                  "地址=05\r\n按键模式=固定AB码\r\n");
+    QString text = QStringLiteral(
+        "[现场]\r\n名称=bench\r\n[面板1]\r\n名称=302\r\n总线=1\r\n"
+        "地址=05\r\n按键模式=固定AB码\r\n");
     for (int r = 1; r <= 48; ++r)
-        text += QStringLiteral("数据%1=%2\r\n").arg(r, 2, 10, QLatin1Char('0')).arg(r <= 6 ? "A1B2" : "");
+        text += QStringLiteral("数据%1=%2\r\n")
+                    .arg(r, 2, 10, QLatin1Char('0'))
+                    .arg(r <= 6 ? "A1B2" : "");
     for (int r = 1; r <= 48; ++r)
-        text += QStringLiteral("按键框%1=%2\r\n").arg(r, 2, 10, QLatin1Char('0')).arg(r <= 6 ? 1 : 0);
+        text +=
+            QStringLiteral("按键框%1=%2\r\n").arg(r, 2, 10, QLatin1Char('0')).arg(r <= 6 ? 1 : 0);
     for (int r = 1; r <= 48; ++r)
-        text += QStringLiteral("按键状态框%1=%2\r\n").arg(r, 2, 10, QLatin1Char('0')).arg(r <= 6 ? r % 5 : 0);
+        text += QStringLiteral("按键状态框%1=%2\r\n")
+                    .arg(r, 2, 10, QLatin1Char('0'))
+                    .arg(r <= 6 ? r % 5 : 0);
     return text;
 }
 
@@ -303,9 +312,9 @@ void benchKills(int kills) {
     if (!bus.start(folder.path(QStringLiteral("ports/COM9")).toStdString())) return;
     // One pass to its end first: how long a pass takes, and that it saves.
     const auto begun = Clock::now();
-    const ProgramRun full = runProgram(folder.path(QStringLiteral("panel-config")),
-                                       {"--site", path, "--commission", "9", "--panel", "302",
-                                        "--reply-window", "60"});
+    const ProgramRun full =
+        runProgram(folder.path(QStringLiteral("panel-config")),
+                   {"--site", path, "--commission", "9", "--panel", "302", "--reply-window", "60"});
     const int passMs = static_cast<int>(seconds(Clock::now() - begun) * 1000);
     std::printf("panel-config --commission of a fresh panel, 6 rows: exit %d in %d ms\n",
                 full.exitCode, passMs);
@@ -337,15 +346,16 @@ void benchKills(int kills) {
         saved += done;
         // A record names a write and a read back only when the bus took them.
         const bool writeTrue = record[site::RecordField::WrittenAt].empty() || learnt == 6;
-        const bool readBackTrue = record[site::RecordField::ReadBackAddress].empty() ||
-                                  (record[site::RecordField::ReadBackAddress] == "05" &&
-                                   p.address == 0x05);
+        const bool readBackTrue =
+            record[site::RecordField::ReadBackAddress].empty() ||
+            (record[site::RecordField::ReadBackAddress] == "05" && p.address == 0x05);
         truthful += writeTrue && readBackTrue;
     }
     bus.stop();
-    std::printf("killed at random (0..%d ms) %d times: site file whole %d, records no more than "
-                "the bus took %d, records saved (the pass had ended) %d\n",
-                passMs * 6 / 5, kills, whole, truthful, saved);
+    std::printf(
+        "killed at random (0..%d ms) %d times: site file whole %d, records no more than "
+        "the bus took %d, records saved (the pass had ended) %d\n",
+        passMs * 6 / 5, kills, whole, truthful, saved);
 }
 
 }  // namespace
@@ -354,7 +364,8 @@ int main(int argc, char** argv) {
     bench::BenchApplication application(argc, argv);
     int kills = 50;
     const QStringList args = QCoreApplication::arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--kills")); at > 0 && at + 1 < args.size())
+    if (const qsizetype at = args.indexOf(QStringLiteral("--kills"));
+        at > 0 && at + 1 < args.size())
         kills = args.at(at + 1).toInt();
     const auto late = bench::waitLateness(milliseconds(18));
     std::printf("an 18 ms wait ends late by: median %.2f ms, p90 %.2f ms, max %.2f ms\n",

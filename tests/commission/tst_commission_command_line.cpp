@@ -14,8 +14,9 @@ namespace {
 
 // Panel 302 at 05, 固定AB码, rows 1 and 2 with data; a second panel at 09.
 QString plannedSite() {
-    return QStringLiteral("[现场]\r\n名称=样板楼\r\n[面板1]\r\n名称=302\r\n总线=1号总线\r\n"
-                          "地址=05\r\n按键模式=固定AB码\r\n多数据间隔=0A\r\n") +
+    return QStringLiteral(
+               "[现场]\r\n名称=样板楼\r\n[面板1]\r\n名称=302\r\n总线=1号总线\r\n"
+               "地址=05\r\n按键模式=固定AB码\r\n多数据间隔=0A\r\n") +
            QString::fromStdString(learningLines({{1, "1122"}, {2, "33"}})) +
            QStringLiteral("[面板2]\r\n名称=303\r\n总线=1号总线\r\n地址=09\r\n");
 }
@@ -24,8 +25,9 @@ QString plannedSite() {
 QString fullSite() {
     std::map<int, std::string> rows;
     for (int r = 1; r <= 48; ++r) rows[r] = "A1B2C3D4";
-    return QStringLiteral("[现场]\r\n名称=样板楼\r\n[面板1]\r\n名称=302\r\n总线=1号总线\r\n"
-                          "地址=05\r\n按键模式=固定AB码\r\n") +
+    return QStringLiteral(
+               "[现场]\r\n名称=样板楼\r\n[面板1]\r\n名称=302\r\n总线=1号总线\r\n"
+               "地址=05\r\n按键模式=固定AB码\r\n") +
            QString::fromStdString(learningLines(rows));
 }
 
@@ -75,18 +77,19 @@ void CommissionCommandLineTest::endingsAndTheirExitCodes_data() {
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("readBackAddress");
     QTest::addColumn<QByteArray>("said");
-    QTest::newRow("a fresh panel alone") << QStringList{"--fresh", "1"} << 0 << "完成" << "05"
-                                         << QByteArray("设置地址 05");
+    QTest::newRow("a fresh panel alone") << QStringList{"--fresh", "1"} << 0 << "完成"
+                                         << "05" << QByteArray("设置地址 05");
     QTest::newRow("the panel at its address beside another")
-        << QStringList{"--address", "05,09", "--mode", "03"} << 0 << "完成" << "05"
-        << QByteArray("按已在总线上的面板调试");
+        << QStringList{"--address", "05,09", "--mode", "03"} << 0 << "完成"
+        << "05" << QByteArray("按已在总线上的面板调试");
     QTest::newRow("a panel whose answer names another address")
-        << QStringList{"--address", "07", "--answers-as", "07=06"} << 3 << "回读不符" << "06"
-        << QByteArray("回读地址 06");
+        << QStringList{"--address", "07", "--answers-as", "07=06"} << 3 << "回读不符"
+        << "06" << QByteArray("回读地址 06");
     QTest::newRow("two panels, none at 05") << QStringList{"--address", "01,02"} << 4 << "拒绝"
                                             << "" << QByteArray("总线上不止一个面板应答");
-    QTest::newRow("nobody answers") << QStringList{"--address", "01", "--silent", "01"} << 4
-                                    << "拒绝" << "" << QByteArray("没有面板应答");
+    QTest::newRow("nobody answers")
+        << QStringList{"--address", "01", "--silent", "01"} << 4 << "拒绝"
+        << "" << QByteArray("没有面板应答");
 }
 
 void CommissionCommandLineTest::endingsAndTheirExitCodes() {
@@ -111,13 +114,14 @@ void CommissionCommandLineTest::unusableSiteOrNameExits65_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QByteArray>("reason");
-    QTest::newRow("no panel of that name") << plannedSite() << "304" << QByteArray("no panel of the site");
+    QTest::newRow("no panel of that name")
+        << plannedSite() << "304" << QByteArray("no panel of the site");
     QTest::newRow("two panels of that name")
-        << plannedSite() + QStringLiteral("[面板3]\r\n名称=302\r\n总线=1号总线\r\n地址=0A\r\n") << "302"
-        << QByteArray("more than one panel");
+        << plannedSite() + QStringLiteral("[面板3]\r\n名称=302\r\n总线=1号总线\r\n地址=0A\r\n")
+        << "302" << QByteArray("more than one panel");
     QTest::newRow("a plan that cannot be built")
-        << plannedSite() + QStringLiteral("[面板3]\r\n名称=304\r\n总线=1号总线\r\n地址=05\r\n") << "302"
-        << QByteArray("the plan cannot be built");
+        << plannedSite() + QStringLiteral("[面板3]\r\n名称=304\r\n总线=1号总线\r\n地址=05\r\n")
+        << "302" << QByteArray("the plan cannot be built");
     QTest::newRow("no planned address")
         << QStringLiteral("[现场]\r\n名称=x\r\n[面板1]\r\n名称=302\r\n") << "302"
         << QByteArray("no planned address");
@@ -129,8 +133,7 @@ void CommissionCommandLineTest::unusableSiteOrNameExits65() {
     QFETCH(QByteArray, reason);
     const QString path = folder_->writeSite("site.mbsite", text);
     const QByteArray before = folder_->bytesOf("site.mbsite");
-    const ProgramRun r =
-        folder_->run({"--site", path, "--commission", "9", "--panel", panel});
+    const ProgramRun r = folder_->run({"--site", path, "--commission", "9", "--panel", panel});
     QCOMPARE(r.exitCode, 65);
     QVERIFY2(r.err.contains(reason), r.err.constData());
     QCOMPARE(folder_->bytesOf("site.mbsite"), before);

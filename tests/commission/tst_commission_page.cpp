@@ -65,12 +65,15 @@ void CommissionPageTest::panelByPanelThenAWalk() {
     BusWindow w({sim::makePanel(0x01, 0x03)}, kSlowLine);
     QVERIFY(w.ready());
     TestWindow& window = w.window();
-    window->findChild<QTabWidget*>(QStringLiteral("选择夹1"))->setCurrentIndex(SitePage::kPageIndex);
+    window->findChild<QTabWidget*>(QStringLiteral("选择夹1"))
+        ->setCurrentIndex(SitePage::kPageIndex);
     SitePage& page = window->sitePage();
     QVERIFY(page.openPath(path));
     auto* table = window->findChild<QTableView*>(QStringLiteral("表格2"));
     QAbstractItemModel* model = table->model();
-    auto cell = [model](int row, int column) { return model->index(row, column).data().toString(); };
+    auto cell = [model](int row, int column) {
+        return model->index(row, column).data().toString();
+    };
     auto* line = window->findChild<QLabel*>(QStringLiteral("透明标签12"));
     QPushButton* commission = window.button("按钮031");
     QPushButton* next = window.button("按钮032");
@@ -90,7 +93,8 @@ void CommissionPageTest::panelByPanelThenAWalk() {
              qPrintable(line->text()));
     QCOMPARE(recorded(path, 0, site::RecordField::CommissionResult), QStringLiteral("完成"));
     QCOMPARE(recorded(path, 0, site::RecordField::ReadBackAddress), QStringLiteral("01"));
-    const QString box = window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框4"))->toPlainText();
+    const QString box =
+        window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框4"))->toPlainText();
     QVERIFY2(box.contains(QStringLiteral("询问计划地址 01")), qPrintable(box));
     QVERIFY(box.contains(QStringLiteral("写入学习表：1 条")));
 

@@ -84,11 +84,10 @@ Pass runPass(std::vector<sim::PanelState> panels, const site::PlannedPanel& plan
     Pass pass;
     if (!rig.ready()) return pass;
     commission::CommissionCommand command(rig.monitor(), rig.port());
-    QObject::connect(&command, &commission::CommissionCommand::said,
-                     [&](const QString& line) {
-                         pass.lines << line;
-                         if (!stopAt.isEmpty() && line.startsWith(stopAt)) command.requestStop();
-                     });
+    QObject::connect(&command, &commission::CommissionCommand::said, [&](const QString& line) {
+        pass.lines << line;
+        if (!stopAt.isEmpty() && line.startsWith(stopAt)) command.requestStop();
+    });
     rig.runner().start(command.command(plan, rig.baudRate()));
     if (!waitUntilIdle(rig.runner(), kDeadline) || !command.result()) return pass;
     pass.frames = rig.frames();
@@ -191,9 +190,10 @@ void CommissionPassTest::livePanel() {
 void CommissionPassTest::refusedOnASharedBus_data() {
     QTest::addColumn<std::vector<sim::PanelState>>("panels");
     QTest::addColumn<QString>("reason");
-    const QString several = QStringLiteral("总线上不止一个面板应答：设置地址时总线上只能有这一个面板");
-    QTest::newRow("nobody on the bus") << std::vector<sim::PanelState>{panelAt(0x01, 0, true)}
-                                       << QStringLiteral("没有面板应答");
+    const QString several =
+        QStringLiteral("总线上不止一个面板应答：设置地址时总线上只能有这一个面板");
+    QTest::newRow("nobody on the bus")
+        << std::vector<sim::PanelState>{panelAt(0x01, 0, true)} << QStringLiteral("没有面板应答");
     QTest::newRow("a new panel beside a live one")
         << std::vector<sim::PanelState>{fresh(), panelAt(0x01)} << several;
     QTest::newRow("the planned panel at another address, others on the bus")
@@ -241,11 +241,11 @@ void CommissionPassTest::stop_data() {
     QTest::addColumn<QStringList>("frames");
     QTest::addColumn<bool>("tableBegun");
     QTest::newRow("during the settings of a live panel")
-        << QStringLiteral("多数据间隔") << QStringList{kEnter05, kRead, kThreeKeys, kInterval0A, kExit05}
-        << false;
+        << QStringLiteral("多数据间隔")
+        << QStringList{kEnter05, kRead, kThreeKeys, kInterval0A, kExit05} << false;
     QTest::newRow("as the table begins")
-        << QStringLiteral("写入学习表") << (QStringList{kEnter05, kRead} + kSettings + kBegin + kExit05)
-        << true;
+        << QStringLiteral("写入学习表")
+        << (QStringList{kEnter05, kRead} + kSettings + kBegin + kExit05) << true;
 }
 
 void CommissionPassTest::stop() {
