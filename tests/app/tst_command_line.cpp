@@ -174,7 +174,7 @@ void CommandLineTest::siteRefusals_data() {
     QTest::newRow("check without site") << QStringList{"--check", "9"} << "--check needs --site";
     QTest::newRow("report without site")
         << QStringList{"--report", "a.html"} << "--report needs --site";
-    QTest::newRow("site alone") << QStringList{"--site", "a"} << "--site needs --check or --report";
+    QTest::newRow("site alone") << QStringList{"--site", "a"} << "--site needs --check or --report or --commission";
     QTest::newRow("bus with scan")
         << QStringList{"--scan", "9", "--bus", "1"} << "--bus needs --check";
     QTest::newRow("range with report")
@@ -183,6 +183,19 @@ void CommandLineTest::siteRefusals_data() {
     QTest::newRow("check and report")
         << QStringList{"--site", "a", "--check", "9", "--report", "a.csv"}
         << "--check and --report do not go together";
+    QTest::newRow("commission without site")
+        << QStringList{"--commission", "9", "--panel", "302"} << "--commission needs --site";
+    QTest::newRow("commission without panel")
+        << QStringList{"--site", "a", "--commission", "9"} << "--commission needs --panel";
+    QTest::newRow("panel with check")
+        << QStringList{"--site", "a", "--check", "9", "--panel", "302"}
+        << "--panel needs --commission";
+    QTest::newRow("range with commission")
+        << QStringList{"--site", "a", "--commission", "9", "--panel", "302", "--to", "10"}
+        << "--to needs --scan or --check";
+    QTest::newRow("empty panel name")
+        << QStringList{"--site", "a", "--commission", "9", "--panel="}
+        << "--panel takes a panel's name, not \"\"";
     QTest::newRow("report kind") << QStringList{"--site", "a", "--report", "out.pdf"}
                                  << "--report takes a file name ending in .html or .csv, not "
                                     "\"out.pdf\"";
