@@ -34,6 +34,10 @@ QString modeName(int code) {
 
 QString digits(const std::string& address) { return QString::fromStdString(address); }
 
+void append(std::vector<Step>& to, std::vector<Step> more) {
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
 template <std::size_t N>
 int itemOf(const std::array<int, N>& items, int value) {
     const auto found = std::find(items.begin(), items.end(), value);
@@ -64,12 +68,11 @@ Command CommissionCommand::command(const site::PlannedPanel& planned, int lineRa
         if (!self) return flow.endHere();
         self->running_ = true;
     }});
-    for (Steps part : {say(QStringLiteral("询问计划地址 %1").arg(digits(address_))),
-                       enter(address_), read([self](const ReadAnswer&a, Flow&flow) {
-                           if (self) self->firstAnswer(a, flow);
-                       })}) {
-        pass.steps.insert(pass.steps.end(), part.begin(), part.end());
-    }
+    append(pass.steps, say(QStringLiteral("询问计划地址 %1").arg(digits(address_))));
+    append(pass.steps, enter(address_));
+    append(pass.steps, read([self](const ReadAnswer& a, Flow& flow) {
+               if (self) self->firstAnswer(a, flow);
+           }));
     return pass;
 }
 
@@ -149,8 +152,7 @@ void CommissionCommand::checkStop(Flow& flow) {
     flow.endHere();
     Steps steps = tell(QStringLiteral("已停止：退出配置状态（地址 %1）").arg(digits(entered_)));
     steps.push_back(Send{FC::ExitConfigFrame(entered_)});
-    Steps done = finish(Ending::Stopped);
-    steps.insert(steps.end(), done.begin(), done.end());
+    append(steps, finish(Ending::Stopped));
     flow.insertNext(std::move(steps));
 }
 
@@ -162,19 +164,15 @@ void CommissionCommand::firstAnswer(const ReadAnswer& answer, Flow& flow) {
         Steps steps = tell(QStringLiteral("地址 %1 的面板应答（%2）：按已在总线上的面板调试")
                                .arg(digits(address_), modeName(answer.keyModeCode)));
         if (mode && *mode != answer.keyModeCode) {
-            Steps check = say(QStringLiteral("按键模式为 %1，计划为 %2：先确认总线上只有这一个面板")
-                                  .arg(modeName(answer.keyModeCode), modeName(*mode)));
-            steps.insert(steps.end(), check.begin(), check.end());
-            Steps entered = enter(kEveryPanel);
-            steps.insert(steps.end(), entered.begin(), entered.end());
+            append(steps, say(QStringLiteral("按键模式为 %1，计划为 %2：先确认总线上只有这一个面板")
+                                  .arg(modeName(answer.keyModeCode), modeName(*mode))));
+            append(steps, enter(kEveryPanel));
             QPointer<CommissionCommand> self(this);
-            Steps asked = read([self](const ReadAnswer& a, Flow& f) {
-                if (self) self->onlyPanelAnswer(a, f);
-            });
-            steps.insert(steps.end(), asked.begin(), asked.end());
+            append(steps, read([self](const ReadAnswer& a, Flow& f) {
+                       if (self) self->onlyPanelAnswer(a, f);
+                   }));
         } else {
-            Steps rest = restSteps();
-            steps.insert(steps.end(), rest.begin(), rest.end());
+            append(steps, restSteps());
         }
         return flow.insertNext(std::move(steps));
     }
@@ -182,17 +180,13 @@ void CommissionCommand::firstAnswer(const ReadAnswer& answer, Flow& flow) {
     Steps steps =
         say(QStringLiteral("地址 %1 没有唯一的应答：按新面板调试，先退出配置状态（地址 %1）")
                 .arg(digits(address_)));
-    Steps out = send(FC::ExitConfigFrame(address_));
-    steps.insert(steps.end(), out.begin(), out.end());
-    Steps ask = say(QStringLiteral("所有面板进入配置状态（地址 00），读取面板信息"));
-    steps.insert(steps.end(), ask.begin(), ask.end());
-    Steps entered = enter(kEveryPanel);
-    steps.insert(steps.end(), entered.begin(), entered.end());
+    append(steps, send(FC::ExitConfigFrame(address_)));
+    append(steps, say(QStringLiteral("所有面板进入配置状态（地址 00），读取面板信息")));
+    append(steps, enter(kEveryPanel));
     QPointer<CommissionCommand> self(this);
-    Steps asked = read([self](const ReadAnswer& a, Flow& f) {
-        if (self) self->newPanelAnswer(a, f);
-    });
-    steps.insert(steps.end(), asked.begin(), asked.end());
+    append(steps, read([self](const ReadAnswer& a, Flow& f) {
+               if (self) self->newPanelAnswer(a, f);
+           }));
     flow.insertNext(std::move(steps));
 }
 
@@ -207,12 +201,9 @@ void CommissionCommand::newPanelAnswer(const ReadAnswer& answer, Flow& flow) {
                           .arg(digits(site::hexByte(answer.address)), modeName(answer.keyModeCode),
                                digits(address_)));
     current_.panelChanged = true;
-    Steps addressed = send(FC::SetAddressFrame(address_));
-    steps.insert(steps.end(), addressed.begin(), addressed.end());
-    Steps mode = setModeSteps();
-    steps.insert(steps.end(), mode.begin(), mode.end());
-    Steps rest = restSteps();
-    steps.insert(steps.end(), rest.begin(), rest.end());
+    append(steps, send(FC::SetAddressFrame(address_)));
+    append(steps, setModeSteps());
+    append(steps, restSteps());
     flow.insertNext(std::move(steps));
 }
 
@@ -221,18 +212,14 @@ void CommissionCommand::onlyPanelAnswer(const ReadAnswer& answer, Flow& flow) {
     Steps steps;
     if (answer.heard == Heard::OneReply && answer.address == planned) {
         steps = tell(QStringLiteral("总线上只有这一个面板"));
-        Steps mode = setModeSteps();
-        steps.insert(steps.end(), mode.begin(), mode.end());
+        append(steps, setModeSteps());
     } else {
         current_.reason = QStringLiteral("按键模式与计划不符，未更改：总线上不止这一个面板");
         steps = say(current_.reason + QStringLiteral("；所有面板退出配置状态，再只让这个面板进入"));
-        Steps out = send(FC::ExitConfigFrame(kEveryPanel));
-        steps.insert(steps.end(), out.begin(), out.end());
-        Steps entered = enter(address_);
-        steps.insert(steps.end(), entered.begin(), entered.end());
+        append(steps, send(FC::ExitConfigFrame(kEveryPanel)));
+        append(steps, enter(address_));
     }
-    Steps rest = restSteps();
-    steps.insert(steps.end(), rest.begin(), rest.end());
+    append(steps, restSteps());
     flow.insertNext(std::move(steps));
 }
 
@@ -243,17 +230,15 @@ CommissionCommand::Steps CommissionCommand::setModeSteps() {
     current_.panelChanged = true;
     Steps steps = say(QStringLiteral("设置模式：%1").arg(modeName(*mode)));
     steps.push_back(Wait{kSettingPause});
-    Steps sent = send(std::string(*frame));
-    steps.insert(steps.end(), sent.begin(), sent.end());
+    append(steps, send(std::string(*frame)));
     return steps;
 }
 
 // After the address and mode: the settings, the table, the read back, the exit.
 CommissionCommand::Steps CommissionCommand::restSteps() {
     Steps steps = settingSteps();
-    for (Steps part : {tableSteps(), closingSteps()}) {
-        steps.insert(steps.end(), part.begin(), part.end());
-    }
+    append(steps, tableSteps());
+    append(steps, closingSteps());
     return steps;
 }
 
@@ -262,11 +247,9 @@ CommissionCommand::Steps CommissionCommand::settingSteps() {
     Steps steps;
     auto add = [&](const QString& line, std::optional<std::string> frame, bool pause) {
         if (!frame) return;
-        Steps said = say(line);
-        steps.insert(steps.end(), said.begin(), said.end());
+        append(steps, say(line));
         if (pause) steps.push_back(Wait{kSettingPause});
-        Steps sent = send(std::move(*frame));
-        steps.insert(steps.end(), sent.begin(), sent.end());
+        append(steps, send(std::move(*frame)));
     };
     if (s.keyCount) {
         const auto frame = FC::KeyCountFrame(itemOf(panel::kPanelKeyCounts, *s.keyCount));
@@ -318,10 +301,9 @@ CommissionCommand::Steps CommissionCommand::tableSteps() {
 CommissionCommand::Steps CommissionCommand::closingSteps() {
     QPointer<CommissionCommand> self(this);
     Steps steps = say(QStringLiteral("回读面板信息"));
-    Steps asked = read([self](const ReadAnswer& a, Flow& f) {
-        if (self) self->readBackAnswer(a, f);
-    });
-    steps.insert(steps.end(), asked.begin(), asked.end());
+    append(steps, read([self](const ReadAnswer& a, Flow& f) {
+               if (self) self->readBackAnswer(a, f);
+           }));
     return steps;
 }
 
@@ -349,19 +331,16 @@ void CommissionCommand::readBackAnswer(const ReadAnswer& answer, Flow& flow) {
     if (s.baudRate && *s.baudRate != lineRate_) {
         if (const auto frame = FC::BaudRateFrame(itemOf(panel::kPanelBaudRates, *s.baudRate))) {
             current_.warning = QStringLiteral("面板重启后才以新波特率 %1 应答").arg(*s.baudRate);
-            Steps rate =
-                tell(QStringLiteral("波特率设为 %1（%2）").arg(*s.baudRate).arg(current_.warning));
-            steps.insert(steps.end(), rate.begin(), rate.end());
+            append(
+                steps,
+                tell(QStringLiteral("波特率设为 %1（%2）").arg(*s.baudRate).arg(current_.warning)));
             steps.push_back(Wait{kSettingPause});
-            Steps sent = send(std::string(*frame));
-            steps.insert(steps.end(), sent.begin(), sent.end());
+            append(steps, send(std::string(*frame)));
         }
     }
-    Steps out = tell(QStringLiteral("退出配置状态（地址 %1）").arg(digits(entered_)));
-    steps.insert(steps.end(), out.begin(), out.end());
+    append(steps, tell(QStringLiteral("退出配置状态（地址 %1）").arg(digits(entered_))));
     steps.push_back(Send{FC::ExitConfigFrame(entered_)});
-    Steps done = finish(differs.isEmpty() ? Ending::AsPlanned : Ending::ReadBackDiffers);
-    steps.insert(steps.end(), done.begin(), done.end());
+    append(steps, finish(differs.isEmpty() ? Ending::AsPlanned : Ending::ReadBackDiffers));
     flow.insertNext(std::move(steps));
 }
 
@@ -369,8 +348,7 @@ void CommissionCommand::refuse(const QString& reason, Flow& flow) {
     current_.reason = reason;
     Steps steps = tell(reason + QStringLiteral("；所有面板退出配置状态（地址 00）"));
     steps.push_back(Send{FC::ExitConfigFrame(kEveryPanel)});
-    Steps done = finish(Ending::Refused);
-    steps.insert(steps.end(), done.begin(), done.end());
+    append(steps, finish(Ending::Refused));
     flow.insertNext(std::move(steps));
 }
 
@@ -384,8 +362,7 @@ CommissionCommand::Steps CommissionCommand::failureSteps() {
         steps.push_back(
             Note{QStringLiteral("调试未完成：串口发送失败（%1）").arg(self->current_.step)});
         if (!self->entered_.empty()) steps.push_back(Send{FC::ExitConfigFrame(self->entered_)});
-        Steps done = self->finish(Ending::PortLost);
-        steps.insert(steps.end(), done.begin(), done.end());
+        append(steps, self->finish(Ending::PortLost));
         flow.insertNext(std::move(steps));
     }}};
 }

@@ -4,18 +4,17 @@
 // site file as each pass ends, and the walk test's ticks in the table and the
 // records.
 
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "BusWindow.h"
 #include "GbkCodec.h"
 #include "SiteFile.h"
 #include "SitePage.h"
+#include "SiteRun.h"
 #include "SiteTableModel.h"
 #include "TestMain.h"
 
@@ -23,15 +22,6 @@ namespace {
 
 constexpr int kSlowLine = 1200;  // the reads' window is then 93 ms
 constexpr int kDeadlineMs = 60000;
-
-QString writeSite(const QTemporaryDir& dir, const QString& utf8) {
-    const QString path = dir.filePath(QStringLiteral("site.mbsite"));
-    QFile file(path);
-    const std::string bytes = Gbk::fromQString(utf8);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return path;
-}
 
 // 门口 at 01 (固定AB码, row 1 key 1 单击 "FD0101"), 走廊 at 1E (单双击模式,
 // row 5 key 4 长按 "AB CD").
@@ -60,8 +50,9 @@ private slots:
 };
 
 void CommissionPageTest::panelByPanelThenAWalk() {
-    QTemporaryDir dir;
-    const QString path = writeSite(dir, twoPanels());
+    SiteRunFolder folder;
+    QVERIFY(folder.ready());
+    const QString path = folder.writeSite(QStringLiteral("site.mbsite"), twoPanels());
     BusWindow w({sim::makePanel(0x01, 0x03)}, kSlowLine);
     QVERIFY(w.ready());
     TestWindow& window = w.window();
