@@ -11,7 +11,6 @@
 #include "Record.h"
 #include "SerialPortObject.h"
 #include "SitePage.h"
-#include "SiteTableModel.h"
 
 namespace {
 
@@ -151,7 +150,7 @@ void SiteCommissioning::showWalk() {
     if (!walk_) return;
     const site::walk::Result result = walk_->matcher.match(walk_->reads);
     site::walk::recordWalk(page_.records(), walk_->matcher, result, site::recordTimeNow());
-    page_.model().refresh();
+    page_.showRecords();
     const auto settledBefore = std::chrono::duration_cast<site::walk::Micros>(
         ArrivalClock::now() - walk_->start - kSettled);
     for (; walk_->unmatchedListed < result.unmatched.size(); ++walk_->unmatchedListed) {

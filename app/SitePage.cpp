@@ -231,9 +231,13 @@ void SitePage::checkCompared(const site::CheckOutcome& outcome) {
         keepRecords());
 }
 
-QString SitePage::keepRecords() {
+void SitePage::showRecords() {
     model_->refresh();
     setModified();
+}
+
+QString SitePage::keepRecords() {
+    showRecords();
     if (path_.isEmpty()) return QStringLiteral("；现场尚未保存，结果只在本窗口中");
     if (site::writeSiteFile(path_, site_)) {
         setModified(false);

@@ -114,6 +114,8 @@ public:
     // The records changed: the table shows them and, when the site has a
     // file, they are saved into it at once; the text says where they are.
     QString keepRecords();
+    // The same without saving: the site then has changes not saved.
+    void showRecords();
     // Another part of the page holds the bus or listens to it: the page's
     // other actions wait; 停止 stays for it when it can be stopped.
     void setOccupied(bool occupied, bool stoppable);
