@@ -6,6 +6,7 @@
 #include "BurstMonitor.h"
 #include "CommandRunner.h"
 #include "FrameSender.h"
+#include "PanelRead.h"
 #include "PortLink.h"
 #include "PortNumberRule.h"
 #include "ReceiveMonitor.h"
@@ -20,10 +21,11 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
       bursts_(new BurstMonitor(&window)),
       monitor_(
           new ReceiveMonitor(controls.receiveBox, controls.settingsLists.keyMode.data(), &window)),
+      read_(new scan::PanelRead(*bursts_, *port_, &window)),
       ui_(std::make_unique<WindowCommandUi>(window, *controls.progressBar, *monitor_)),
       runner_(new CommandRunner(*sender_, ui_.get(), &window)),
-      portLink_(new PortLink(*port_, portTexts, controls.openButton, deviceButtons,
-                             std::move(statusLine), &window)) {
+      portLink_(new PortLink(*port_, portTexts, {controls.portNumber, controls.baudRate},
+                             controls.openButton, deviceButtons, std::move(statusLine), &window)) {
     controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));
 }
 

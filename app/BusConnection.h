@@ -1,8 +1,9 @@
 #pragma once
 // The window's side of the panel bus: the serial port object 端口1, the frame
 // sender, the command runner, the burst monitor with the receive monitor
-// that shows what it reports, and the port link, made for the window's
-// controls. The window owns one and wires their signals.
+// that shows what it reports, the read that the set-up commands judge, and
+// the port link, made for the window's controls. The window owns one and
+// wires their signals.
 
 #include <memory>
 
@@ -17,6 +18,10 @@ class QWidget;
 class ReceiveMonitor;
 class SerialPortObject;
 class WindowCommandUi;
+
+namespace scan {
+class PanelRead;
+}
 
 class BusConnection {
 public:
@@ -34,6 +39,7 @@ public:
     CommandRunner& runner() { return *runner_; }
     BurstMonitor& burstMonitor() { return *bursts_; }
     ReceiveMonitor& receiveMonitor() { return *monitor_; }
+    scan::PanelRead& panelRead() { return *read_; }
     PortLink& portLink() { return *portLink_; }
 
 private:
@@ -41,6 +47,7 @@ private:
     FrameSender* sender_;
     BurstMonitor* bursts_;
     ReceiveMonitor* monitor_;
+    scan::PanelRead* read_;
     std::unique_ptr<WindowCommandUi> ui_;
     CommandRunner* runner_;
     PortLink* portLink_;

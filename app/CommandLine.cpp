@@ -2,8 +2,12 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <vector>
+
+#include "PanelConfig.h"
 
 namespace CommandLine {
 
@@ -62,7 +66,7 @@ const std::vector<OptionRow>& optionRows() {
          {Mode::SiteCheck}},
         {{"baud"},
          "R",
-         "The line rate in bit/s (default 9600).",
+         "The line rate in bit/s: 9600 (default), 19200, 38400 or 115200.",
          Role::GoesWith,
          {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission}},
         {{"from"},
@@ -169,6 +173,21 @@ std::optional<int> decimal(const QString& text, int low, int high) {
     return value;
 }
 
+// Only the rates a panel can be set to: no panel answers at any other.
+std::optional<int> panelRate(const QString& text) {
+    const std::optional<int> rate = decimal(text, 1, INT_MAX);
+    const auto& rates = panel::kPanelBaudRates;
+    if (!rate || std::find(rates.begin(), rates.end(), *rate) == rates.end()) return {};
+    return rate;
+}
+
+QString panelRatesText() {
+    QStringList rates;
+    for (const int rate : panel::kPanelBaudRates) rates << QString::number(rate);
+    const QString last = rates.takeLast();
+    return rates.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 std::optional<int> address(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok, 16);
@@ -204,12 +223,11 @@ struct BusOptions {
 void readBus(const QCommandLineParser& parser, const QString& portOption, BusOptions& o,
              QString& error) {
     const auto port = [](const QString& v) { return decimal(v, 1, 999); };
-    const auto rate = [](const QString& v) { return decimal(v, 1, 4000000); };
     const auto window = [](const QString& v) { return decimal(v, 1, 1000); };
     const QString anAddress = QStringLiteral("an address of two hex digits, 01 to FE");
     int windowMs = 0;
     if (!readValues(parser, portOption, "a port number from 1 to 999", port, o.port, error) ||
-        !readValues(parser, "baud", "a rate in bit/s", rate, o.baudRate, error) ||
+        !readValues(parser, "baud", panelRatesText(), panelRate, o.baudRate, error) ||
         !readValues(parser, "from", anAddress, address, o.first, error) ||
         !readValues(parser, "to", anAddress, address, o.last, error) ||
         !readValues(parser, "reply-window", "a time from 1 to 1000 ms", window, windowMs, error)) {
@@ -369,11 +387,11 @@ QString usage() {
                "\n"
                "--scan scans the panel bus without a window: opens port number N as the\n"
                "window does (the link ports/COM<N> in the data folder, else\n"
-               "/dev/ttyUSB<N-1>) at R bit/s (default 9600), asks every address from XX\n"
-               "to YY (two hex digits, default 01 to FE) for its panel, listening MS\n"
-               "milliseconds for each answer (default 20 at 9600, 10 at 115200), and prints\n"
-               "the panels that answered as CSV (UTF-8, lines ending in CR LF) on standard\n"
-               "output:\n"
+               "/dev/ttyUSB<N-1>) at R bit/s (9600, 19200, 38400 or 115200; default\n"
+               "9600), asks every address from XX to YY (two hex digits, default 01 to\n"
+               "FE) for its panel, listening MS milliseconds for each answer (default 20\n"
+               "at 9600, 10 at 115200), and prints the panels that answered as CSV (UTF-8,\n"
+               "lines ending in CR LF) on standard output:\n"
                "  地址,按键模式,结果\n"
                "  01,自定义A码,正常\n"
                "Results: 正常 (found), 地址冲突 (two panels answered at once),\n"

@@ -14,12 +14,15 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <utility>
+
 #include "BurstMonitor.h"
 #include "BusConnection.h"
 #include "BusScanCommand.h"
 #include "CommandRunner.h"
 #include "ConfigSteps.h"
 #include "ControlState.h"
+#include "DataBoxCheck.h"
 #include "DeviceButtons.h"
 #include "HelpText.h"
 #include "LearningTable.h"
@@ -69,10 +72,12 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
 
     learningTable_ = std::make_unique<LearningTable>(controls_.tabs->widget(kLearningPage),
                                                      *controls_.pagePlacement, config_.rows);
+    new DataBoxCheck(*learningTable_, config_.rows, this);
     PanelBinding::bindPortTexts(*controls_.portNumber, *controls_.baudRate, config_.port);
     PanelBinding::bindSettings(controls_.settingsLists, config_.settings);
     deviceButtons_ = std::make_unique<DeviceButtons>(controls_.deviceButtons);
-    configUi_ = std::make_unique<WindowConfigUi>(*this);
+    configUi_ = std::make_unique<WindowConfigUi>(
+        *this, [this](const QString& text) { statusBar()->showMessage(text); });
     configSteps_ = std::make_unique<ConfigSteps>(
         values_.baseTitle, values_.currentConfigPath, *configUi_, [this] { return config_; },
         [this](const panel::PanelConfig& loaded) { showFileValues(loaded); });
@@ -123,11 +128,14 @@ void MainWindow::wireSignals() {
     for (std::size_t i = 0; i < kPanelSettingCount; ++i) {
         const auto setting = static_cast<PanelSetting>(i);
         connect(c.settingButtons[i], &QPushButton::clicked, this,
-                [this, setting] { runCommand(panelSettingCommand(setting, config_.settings)); });
+                [this, setting] { runCommand(settingCommand(setting)); });
     }
-    // The write checks and sends the rows as they are at the click.
-    connect(c.writeButton, &QPushButton::clicked, this,
-            [this] { runCommand(PanelWriter::writeLearningTable(config_.rows)); });
+    // The write checks and sends the rows as they are at the click; a row it
+    // refuses gets the keyboard once the command has ended.
+    connect(c.writeButton, &QPushButton::clicked, this, [this] {
+        runCommand(
+            PanelWriter::writeLearningTable(config_.rows, [this](int row) { refusedRow_ = row; }));
+    });
     connect(c.eraseButton, &QPushButton::clicked, this,
             [this] { runCommand(PanelEraser::erasePanel()); });
 
@@ -241,10 +249,28 @@ void MainWindow::showFileValues(const panel::PanelConfig& loaded) {
                                 loaded.port);
 }
 
+command::Command MainWindow::settingCommand(PanelSetting setting) {
+    command::Command command = panelSettingCommand(setting, config_.settings, bus_->panelRead());
+    // The read before 设置模式 shows the panel's old mode in 组合框1, as every
+    // decoded answer does; the list shows the mode chosen at the click again.
+    if (setting == PanelSetting::SetMode) {
+        command.steps.push_back(
+            command::Call{[this, mode = config_.settings.keyMode](command::Flow&) {
+                controls_.settingsLists.keyMode->setCurrentIndex(mode.value_or(-1));
+            }});
+    }
+    return command;
+}
+
 void MainWindow::runCommand(command::Command command) { bus_->runner().start(std::move(command)); }
 
 void MainWindow::commandRunning(bool running) {
     controlState_->commandRunning(running);
+    // The rows are usable again only now.
+    if (!running && refusedRow_) {
+        controls_.tabs->setCurrentIndex(kLearningPage);
+        learningTable_->row(std::exchange(refusedRow_, 0)).data->setFocus(Qt::OtherFocusReason);
+    }
     if (!running && closePending_) {
         closePending_ = false;
         // From the event loop, once the runner has finished reporting.
@@ -266,9 +292,16 @@ void MainWindow::startUpSequence() {
     deviceButtons_->disableDeviceButtons();
 }
 
-QString MainWindow::statusText() const { return statusLine_->text(); }
+QString MainWindow::statusText() const {
+    const QString message = statusBar()->currentMessage();
+    return message.isEmpty() ? statusLine_->text() : message;
+}
 
-void MainWindow::setStatusText(const QString& text) { statusLine_->setText(text); }
+void MainWindow::setStatusText(const QString& text) {
+    // A line shown for a moment (a file saved) gives way to the window's state.
+    statusBar()->clearMessage();
+    statusLine_->setText(text);
+}
 
 void MainWindow::toggleAlwaysOnTop() {
     WindowOptions::setAlwaysOnTop(*this, controls_.alwaysOnTop->isChecked());
@@ -296,5 +329,6 @@ void MainWindow::shutDownSequence() {
     // A window can be asked to close more than once; it is saved once.
     if (shutDown_) return;
     shutDown_ = true;
+    configSteps_->offerToSaveBeforeExit();
     configSteps_->autosaveConfig();
 }

@@ -46,7 +46,8 @@ public:
     // The eight start-up steps in their order; runs once, later calls do nothing.
     void startUpSequence();
 
-    // The one text part of the status bar 状态条1.
+    // The one text part of the status bar 状态条1: the window's state, or a
+    // line shown over it until the state changes (a file saved).
     QString statusText() const;
     void setStatusText(const QString& text);
 
@@ -79,6 +80,7 @@ private:
     void showSitePanel(const panel::PanelConfig& planned);
     // A configuration read from a file: its rows and port texts.
     void showFileValues(const panel::PanelConfig& loaded);
+    command::Command settingCommand(PanelSetting setting);
     void runCommand(command::Command command);
     void toggleAlwaysOnTop();
     void shutDownSequence();
@@ -101,4 +103,7 @@ private:
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.
     bool closePending_ = false;
+    // The learning row (1..48) whose data box takes the keyboard when the
+    // command ends (a refused write); 0 for none.
+    int refusedRow_ = 0;
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "FrameCatalogue.h"
+#include "PanelRead.h"
 
 namespace FC = protocol::FrameCatalogue;
 
@@ -20,10 +22,14 @@ struct CommandRow {
     const char* name;    // the button's caption on one line, UTF-8
     const char* prompt;  // UTF-8
     int pauseMs;         // after the question, before the frame goes out; 0 for none
-    FrameChoice frame;
+    FrameChoice frame;   // null for 读取面板信息, whose frame is the read's own
+    // A frame that every panel takes: why it is not sent when several
+    // panels answered the read before it (UTF-8); null for the others.
+    const char* severalAnswered = nullptr;
 };
 
-constexpr int kHighestByteValue = 0xFE;  // the lists never offer FF
+constexpr int kHighestByteValue = 0xFE;         // the lists never offer FF
+constexpr std::string_view kEveryPanel = "00";  // enter and exit for every panel
 
 // Two upper-case hex digits, as the lists spell their items; nothing for a
 // value the lists do not offer.
@@ -63,14 +69,16 @@ const std::array<CommandRow, 9> kCommands{{
     {PanelSetting::SetMode, "设置模式", "即将对总线上_所有_面板进行按键模式设置；", 50,
      [](const panel::PanelSettings& s) {
          return fromCatalogue(FC::SetModeFrame(s.keyMode.value_or(-1)));
-     }},
+     },
+     "多个面板处于配置状态：设置模式会改变它们全部的按键模式"},
     {PanelSetting::SetAddress, "设置地址", "即将对总线上_所有_面板进行写地址操作；", 0,
-     [](const panel::PanelSettings& s) { return valueFrame<FC::SetAddressFrame>(s.address); }},
+     [](const panel::PanelSettings& s) { return valueFrame<FC::SetAddressFrame>(s.address); },
+     "多个面板处于配置状态：设置地址会使它们地址相同"},
     {PanelSetting::EnterConfig, "面板进入配置状态",
      "地址为 00 时，总线上_所有_面板将进入配置状态；", 0, configStateFrame<FC::EnterConfigFrame>},
     {PanelSetting::ReadInfo, "读取面板信息",
      "多块面板时，请确保总线上只有一块面板处于配置状态；\r\n只有一块面板时请确保面板处于配置状态；",
-     50, [](const panel::PanelSettings&) { return Frame(std::string(FC::ReadInfoFrame)); }},
+     50, nullptr},
     {PanelSetting::BaudRate, "波特率设置", "即将对总线上_所有_进入配置状态的面板进行波特率设置；",
      50,
      [](const panel::PanelSettings& s) {
@@ -101,16 +109,70 @@ const CommandRow& rowFor(PanelSetting setting) {
     return kCommands.front();  // every PanelSetting has its row above
 }
 
+QString failedLine(const QString& name, const QString& howFar = QString()) {
+    return QStringLiteral("设置未完成：串口发送失败（%1%2）")
+        .arg(name, howFar.isEmpty() ? QString() : QStringLiteral("：") + howFar);
+}
+
+// 读取面板信息: the answer decoded by the receive monitor, or a line saying
+// that nobody or several panels answered.
+void addRead(command::Command& command, scan::PanelRead& read) {
+    read.addTo(command, [](const protocol::BusScan::ReadAnswer& answer, command::Flow& flow) {
+        const QString line = scan::PanelRead::outcomeLine(answer);
+        if (!line.isEmpty()) flow.insertNext({command::Note{line}});
+    });
+    command.onSendFailure.push_back(command::Note{failedLine(command.name)});
+}
+
+// A panel may take this frame whether it is in configuration state or not,
+// so the frame goes out only on a bus shown to hold exactly one panel: every
+// panel is put into configuration state (enter for 00) and the read must
+// bring exactly one clean answer. Otherwise nothing is set, and every panel
+// is let out again (exit for 00).
+void addGuardedSend(command::Command& command, scan::PanelRead& read, std::string frame,
+                    const QString& severalAnswered) {
+    using protocol::BusScan::Heard;
+    command.steps.push_back(command::Note{
+        QStringLiteral("%1前确认总线上只有一个面板：所有面板进入配置状态（地址 00），读取面板信息")
+            .arg(command.name)});
+    command.steps.push_back(command::Send{FC::EnterConfigFrame(kEveryPanel)});
+    auto readDone = std::make_shared<bool>(false);
+    read.addTo(command, [=](const protocol::BusScan::ReadAnswer& answer, command::Flow& flow) {
+        *readDone = true;
+        if (answer.heard == Heard::OneReply) return flow.insertNext({command::Send{frame}});
+        const QString why = answer.heard == Heard::Nothing ? QStringLiteral("没有面板处于配置状态")
+                                                           : severalAnswered;
+        flow.insertNext({command::Note{why},
+                         command::Note{QStringLiteral("所有面板退出配置状态（地址 00）")},
+                         command::Send{FC::ExitConfigFrame(kEveryPanel)}});
+    });
+    command.onSendFailure.push_back(
+        command::Call{[readDone, name = command.name](command::Flow& flow) {
+            flow.insertNext({command::Note{
+                failedLine(name, *readDone ? QStringLiteral("设置帧未发出")
+                                           : QStringLiteral("读取帧未发出，设置帧未发送"))}});
+        }});
+}
+
 }  // namespace
 
-command::Command panelSettingCommand(PanelSetting setting, const panel::PanelSettings& settings) {
+command::Command panelSettingCommand(PanelSetting setting, const panel::PanelSettings& settings,
+                                     scan::PanelRead& read) {
     using namespace command;
     const CommandRow& row = rowFor(setting);
     const QString name = QString::fromUtf8(row.name);
     Command command{name, {Ask{QString::fromUtf8(row.prompt)}}, {}};
     if (row.pauseMs > 0) command.steps.push_back(Wait{std::chrono::milliseconds(row.pauseMs)});
-    if (const Frame frame = row.frame(settings)) command.steps.push_back(Send{*frame});
-    command.onSendFailure.push_back(
-        Note{QStringLiteral("设置未完成：串口发送失败（%1）").arg(name)});
+    if (!row.frame) {
+        addRead(command, read);
+        return command;
+    }
+    const Frame frame = row.frame(settings);
+    if (frame && row.severalAnswered) {
+        addGuardedSend(command, read, *frame, QString::fromUtf8(row.severalAnswered));
+        return command;
+    }
+    if (frame) command.steps.push_back(Send{*frame});
+    command.onSendFailure.push_back(Note{failedLine(name)});
     return command;
 }

@@ -1,5 +1,6 @@
 #include "PortLink.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <utility>
@@ -17,11 +18,14 @@ constexpr int kDefaultBaudRate = 9600;
 
 }  // namespace
 
-PortLink::PortLink(SerialPortObject& port, const panel::PortTexts& texts, QPushButton* startButton,
-                   DeviceButtons& deviceButtons, StatusLine showStatus, QObject* parent)
+PortLink::PortLink(SerialPortObject& port, const panel::PortTexts& texts, PortBoxes boxes,
+                   QPushButton* startButton, DeviceButtons& deviceButtons, StatusLine showStatus,
+                   QObject* parent)
     : QObject(parent),
       port_(&port),
       texts_(texts),
+      numberBox_(boxes.number),
+      rateBox_(boxes.rate),
       startButton_(startButton),
       deviceButtons_(deviceButtons),
       showStatus_(std::move(showStatus)) {}
@@ -49,6 +53,7 @@ void PortLink::showOpen() {
     showStatus_(openStatusText(port_->settings()));
     deviceButtons_.enableDeviceButtons();
     if (startButton_) startButton_->setText(kOpenCaption);
+    lockPortBoxes(true);
 }
 
 void PortLink::showClosed() { showClosedWith(closedStatusText()); }
@@ -57,4 +62,12 @@ void PortLink::showClosedWith(const QString& status) {
     if (startButton_) startButton_->setText(kClosedCaption);
     showStatus_(status);
     deviceButtons_.disableDeviceButtons();
+    lockPortBoxes(false);
+}
+
+// Disabled rather than read-only: greyed, and out of the keyboard's way.
+void PortLink::lockPortBoxes(bool locked) {
+    for (QLineEdit* box : {numberBox_.data(), rateBox_.data()}) {
+        if (box) box->setEnabled(!locked);
+    }
 }

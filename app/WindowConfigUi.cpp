@@ -1,7 +1,10 @@
 #include "WindowConfigUi.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
+
+#include <utility>
 
 #include "ConfigFileDialog.h"
 
@@ -14,8 +17,10 @@ int warn(QWidget* window, const QString& text, QMessageBox::StandardButtons butt
 
 }  // namespace
 
-WindowConfigUi::WindowConfigUi(QWidget& window)
-    : window_(&window), dialog_(new ConfigFileDialog(&window)) {}
+WindowConfigUi::WindowConfigUi(QWidget& window, std::function<void(const QString&)> statusLine)
+    : window_(&window),
+      dialog_(new ConfigFileDialog(&window)),
+      statusLine_(std::move(statusLine)) {}
 
 QString WindowConfigUi::chooseFileToOpen() { return dialog_->chooseFileToOpen(); }
 
@@ -25,6 +30,25 @@ void WindowConfigUi::tell(const QString& text) { warn(window_, text, QMessageBox
 
 bool WindowConfigUi::askOkCancel(const QString& text) {
     return warn(window_, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+ConfigUi::SaveAnswer WindowConfigUi::askToSave(const QString& text, bool canCancel) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("信息："), text, QMessageBox::NoButton,
+                    window_);
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* dontSave = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+    QPushButton* cancel =
+        canCancel ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(save);
+    box.setEscapeButton(canCancel ? cancel : dontSave);
+    box.exec();
+    if (box.clickedButton() == save) return SaveAnswer::Save;
+    if (canCancel && box.clickedButton() != dontSave) return SaveAnswer::Cancel;
+    return SaveAnswer::DontSave;
+}
+
+void WindowConfigUi::showStatus(const QString& text) {
+    if (statusLine_) statusLine_(text);
 }
 
 QString WindowConfigUi::caption() const { return window_ ? window_->windowTitle() : QString(); }

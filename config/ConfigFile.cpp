@@ -100,6 +100,10 @@ void setEntry(const ConfigEntry& entry, std::string text, panel::PanelConfig& va
     }
 }
 
+bool sameFileContent(const panel::PanelConfig& a, const panel::PanelConfig& b) {
+    return a.port == b.port && a.rows == b.rows;
+}
+
 panel::PanelConfig readConfig(const QString& path) {
     std::string bytes;
     if (!readWholeFile(path, bytes)) bytes.clear();

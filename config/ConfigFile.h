@@ -34,6 +34,10 @@ std::string entryText(const ConfigEntry& entry, const panel::PanelConfig& values
 // the integer its text begins with (any range).
 void setEntry(const ConfigEntry& entry, std::string text, panel::PanelConfig& values);
 
+// Whether the two configurations make the same file: the port texts and the
+// rows; the settings are not in it.
+bool sameFileContent(const panel::PanelConfig& a, const panel::PanelConfig& b);
+
 // Every key's value; a missing or unreadable file, section or key reads as the
 // empty text, which gives empty texts and indexes of 0. Indexes are the raw
 // integers of their texts (any range); no setting is planned. Never creates

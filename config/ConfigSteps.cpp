@@ -1,6 +1,7 @@
 #include "ConfigSteps.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 #include <utility>
 
@@ -28,6 +29,14 @@ void ConfigSteps::autoloadConfig() {
 }
 
 void ConfigSteps::openConfig() {
+    if (hasUnsavedEdits()) {
+        const auto answer =
+            ui_.askToSave(QStringLiteral("配置已修改，尚未保存到 %1。\n打开其他文件前是否保存？")
+                              .arg(currentConfigPath_),
+                          true);
+        if (answer == ConfigUi::SaveAnswer::Cancel) return;
+        if (answer == ConfigUi::SaveAnswer::Save && !saveIntoFileInUse()) return;
+    }
     const QString chosen = ui_.chooseFileToOpen();
     if (chosen.isEmpty()) return;
     // A file that exists but cannot be read would otherwise empty the whole
@@ -54,6 +63,32 @@ void ConfigSteps::saveConfigAs() {
         return;
     }
     updateCaption();
+    ui_.showStatus(QStringLiteral("状态：已保存到 %1").arg(chosen));
+}
+
+bool ConfigSteps::hasUnsavedEdits() const { return !sameFileContent(collect_(), inFile_); }
+
+void ConfigSteps::offerToSaveBeforeExit() {
+    if (fileInUseIsAutosave() || !hasUnsavedEdits()) return;
+    const auto answer =
+        ui_.askToSave(QStringLiteral("配置已修改，尚未保存到 %1。\n退出前是否保存到该文件？")
+                          .arg(currentConfigPath_),
+                      false);
+    if (answer == ConfigUi::SaveAnswer::Save) saveIntoFileInUse();
+}
+
+bool ConfigSteps::saveIntoFileInUse() {
+    if (saveConfig()) {
+        ui_.showStatus(QStringLiteral("状态：已保存到 %1").arg(currentConfigPath_));
+        return true;
+    }
+    ui_.tell(QStringLiteral("无法保存配置文件：%1（%2）")
+                 .arg(currentConfigPath_, faultText(configFault(currentConfigPath_))));
+    return false;
+}
+
+bool ConfigSteps::fileInUseIsAutosave() const {
+    return QFileInfo(currentConfigPath_) == QFileInfo(DataFolder::autosavePath());
 }
 
 void ConfigSteps::autosaveConfig() {
@@ -78,6 +113,15 @@ void ConfigSteps::updateCaption() {
     ui_.setCaption(caption);
 }
 
-void ConfigSteps::loadConfig() { apply_(readConfig(currentConfigPath_)); }
+void ConfigSteps::loadConfig() {
+    apply_(readConfig(currentConfigPath_));
+    // As the window shows it: an index the lists cannot show is no edit.
+    inFile_ = collect_();
+}
 
-bool ConfigSteps::saveConfig() { return writeConfig(currentConfigPath_, collect_()); }
+bool ConfigSteps::saveConfig() {
+    const panel::PanelConfig shown = collect_();
+    if (!writeConfig(currentConfigPath_, shown)) return false;
+    inFile_ = shown;
+    return true;
+}

@@ -4,7 +4,9 @@
 // "打开文件" or named by "另存文件", and the caption that names the file in use.
 // The window's configuration is reached only through the two functions it
 // gives: collect (the panel's configuration as it stands) and apply (a
-// configuration read from a file); its dialog, boxes and caption through ui.
+// configuration read from a file); its dialog, boxes, caption and status line
+// through ui. The steps keep what the file in use held when it was loaded or
+// last saved, so the window's edits are never lost to it unasked.
 
 #include <QString>
 #include <functional>
@@ -27,11 +29,20 @@ public:
     // After autoloadConfig(): empty, or a line for the status line saying that
     // the autosave file cannot take the window at exit, and why.
     const QString& autosaveWarning() const { return autosaveWarning_; }
-    // "打开文件": a file picked in the dialog becomes the file in use and is loaded.
+    // "打开文件": a file picked in the dialog becomes the file in use and is
+    // loaded. Edits not saved into the file in use are asked about first:
+    // 保存 saves them there, 不保存 lets them go, 取消 opens nothing.
     void openConfig();
     // "另存文件": the window is saved into the file named in the dialog, which
-    // then becomes the file in use.
+    // then becomes the file in use; the status line says where.
     void saveConfigAs();
+    // Whether the window differs from what the file in use held when it was
+    // loaded or last saved (what a file carries: port texts and rows).
+    bool hasUnsavedEdits() const;
+    // At exit, before autosaveConfig(): when the file in use is not the
+    // autosave file and the window differs from it, one question offers to
+    // save into it.
+    void offerToSaveBeforeExit();
     // At exit: the window is saved into the autosave file, whatever file was
     // in use before. The caption stays as it is. When that fails, one box
     // says so and offers "另存文件" (OK) or letting the settings go (Cancel).
@@ -44,6 +55,9 @@ private:
     // currentConfigPath.
     void loadConfig();
     bool saveConfig();
+    // Saves into the file in use, or says that it could not.
+    bool saveIntoFileInUse();
+    bool fileInUseIsAutosave() const;
 
     const QString& baseTitle_;
     QString& currentConfigPath_;
@@ -51,4 +65,6 @@ private:
     Collect collect_;
     Apply apply_;
     QString autosaveWarning_;
+    // The window as the file in use held it.
+    panel::PanelConfig inFile_;
 };

@@ -17,16 +17,18 @@ constexpr int kProgressSending = 50;
 namespace PanelEraser {
 
 Command erasePanel() {
-    // Each box of the erase carries its text as its caption too.
+    // Each box of the erase carries its text as its caption too; the failure's
+    // caption is its first sentence.
     const QString confirm = Gbk::toQString(PanelCommandTexts::confirmErase());
     const QString done = Gbk::toQString(PanelCommandTexts::eraseDone());
     const QString failed = Gbk::toQString(PanelCommandTexts::eraseIncomplete());
+    const QString failedCaption = Gbk::toQString(PanelCommandTexts::eraseIncompleteCaption());
     return {QStringLiteral("擦除面板"),
             {Ask{confirm, confirm}, Wait{kBeforeErase}, Progress{kProgressSending},
              Send{std::string(protocol::FrameCatalogue::EraseFrame)},
              Progress{ProgressBarValues::kFull}, Inform{done, done, true},
              Progress{ProgressBarValues::kRest}},
-            {Inform{failed, failed, true}, Progress{ProgressBarValues::kRest}}};
+            {Inform{failed, failedCaption, true}, Progress{ProgressBarValues::kRest}}};
 }
 
 }  // namespace PanelEraser

@@ -1,5 +1,7 @@
 #include "PanelWriter.h"
 
+#include <memory>
+
 #include "FrameCatalogue.h"
 #include "GbkCodec.h"
 #include "PanelCommandTexts.h"
@@ -28,16 +30,17 @@ QString text(const std::string& gbk) { return Gbk::toQString(gbk); }
 
 namespace PanelWriter {
 
-std::vector<Step> tableSteps(const panel::LearningRows& rows, const RowSteps& afterRow) {
+std::vector<Step> tableSteps(const panel::LearningRows& rows, const TableHooks& hooks) {
     std::vector<Step> steps{Wait{kBeforeBegin},
                             Send{std::string(protocol::FrameCatalogue::WriteBeginFrame)},
                             Wait{kAfterBegin}};
     for (int r = 1; r <= panel::kRowCount; ++r) {
         if (auto frame = WriteRules::entryFrame(r, rows[static_cast<std::size_t>(r - 1)])) {
             steps.push_back(Send{std::move(*frame)});
+            if (hooks.afterEntry) hooks.afterEntry(steps);
             steps.push_back(Wait{kAfterEntry});
         }
-        if (afterRow) afterRow(r, steps);
+        if (hooks.afterRow) hooks.afterRow(r, steps);
     }
     steps.insert(steps.end(),
                  {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
@@ -45,22 +48,35 @@ std::vector<Step> tableSteps(const panel::LearningRows& rows, const RowSteps& af
     return steps;
 }
 
-Command writeLearningTable(const panel::LearningRows& rows) {
+Command writeLearningTable(const panel::LearningRows& rows,
+                           std::function<void(int row)> refusedRow) {
     const QString name = QStringLiteral("写入面板");
     const QString caption = text(PanelCommandTexts::infoCaption());
-    if (const auto message = WriteRules::firstRefusal(rows)) {
-        return {name, {Inform{text(*message), caption, false}}, {}};
+    if (const auto refused = WriteRules::firstRefusedRow(rows)) {
+        const int row = *refused;
+        const auto message = WriteRules::refusal(row, rows[static_cast<std::size_t>(row - 1)]);
+        Command refusal{name, {Inform{text(message.value_or(std::string())), caption, false}}, {}};
+        if (refusedRow) {
+            refusal.steps.push_back(Call{[refusedRow, row](Flow&) { refusedRow(row); }});
+        }
+        return refusal;
     }
 
+    // Entries that went out, counted for the message of a write broken off.
+    auto sent = std::make_shared<int>(0);
+    int due = 0;
+    TableHooks hooks;
+    hooks.afterEntry = [sent, &due](std::vector<Step>& steps) {
+        ++due;
+        steps.push_back(Call{[sent](Flow&) { ++*sent; }});
+    };
+    // Rows that are not sent move the bar at once.
+    hooks.afterRow = [](int row, std::vector<Step>& steps) {
+        steps.push_back(Progress{WriteRules::progressAfterRow(row)});
+    };
     // The begin frame is already out when the user cancels; the panel drops
     // the open write at the next begin or when it leaves configuration state.
-    // Rows that are not sent move the bar at once.
-    Command write{name,
-                  tableSteps(rows,
-                             [](int row, std::vector<Step>& steps) {
-                                 steps.push_back(Progress{WriteRules::progressAfterRow(row)});
-                             }),
-                  {}};
+    Command write{name, tableSteps(rows, hooks), {}};
     write.steps.insert(write.steps.begin() + kStepsBeforeQuestion,
                        Ask{text(PanelCommandTexts::confirmWrite()), caption});
     write.steps.insert(write.steps.end(),
@@ -68,8 +84,12 @@ Command writeLearningTable(const panel::LearningRows& rows) {
                         Inform{text(PanelCommandTexts::writeDone()), caption, false},
                         Progress{ProgressBarValues::kRest}});
     // The bar keeps the place where the write stopped while the message is open.
-    write.onSendFailure = {Inform{text(PanelCommandTexts::writeIncomplete()), caption, true},
-                           Progress{ProgressBarValues::kRest}};
+    write.onSendFailure = {
+        Call{[sent, due, caption](Flow& flow) {
+            flow.insertNext(
+                {Inform{text(PanelCommandTexts::writeIncomplete(*sent, due)), caption, true}});
+        }},
+        Progress{ProgressBarValues::kRest}};
     return write;
 }
 

@@ -31,27 +31,52 @@ bool bothSelected(const LearningRow& values) {
 
 }  // namespace
 
-std::optional<std::string> refusal(int row, const LearningRow& values) {
+RowCheck check(const LearningRow& values) {
     using protocol::HexCodec::DataVerdict;
-    switch (protocol::HexCodec::checkDataText(protocol::stripSpaces(values.data))) {
+    const std::string data = protocol::stripSpaces(values.data);
+    RowCheck result;
+    result.dataBytes = (data.size() + 1) / 2;
+    switch (protocol::HexCodec::checkDataText(data)) {
         case DataVerdict::Illegal:
-            return kNotHexPrefix + values.data;
+            result.fault = RowCheck::Fault::NotHex;
+            break;
         case DataVerdict::TooLong:
-            return kTooLongPrefix + values.data;
+            result.fault = RowCheck::Fault::TooLong;
+            break;
         case DataVerdict::Legal:
+            if (wouldBeSent(values) && !bothSelected(values)) {
+                result.fault = RowCheck::Fault::NoSelection;
+            }
             break;
     }
-    if (wouldBeSent(values) && !bothSelected(values)) {
-        return kRowWord + std::to_string(row) + kNoSelection + values.data;
+    return result;
+}
+
+std::optional<std::string> refusal(int row, const LearningRow& values) {
+    switch (check(values).fault) {
+        case RowCheck::Fault::NotHex:
+            return kNotHexPrefix + values.data;
+        case RowCheck::Fault::TooLong:
+            return kTooLongPrefix + values.data;
+        case RowCheck::Fault::NoSelection:
+            return kRowWord + std::to_string(row) + kNoSelection + values.data;
+        case RowCheck::Fault::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> firstRefusedRow(const LearningRows& rows) {
+    for (int r = 1; r <= kRowCount; ++r) {
+        if (check(rows[static_cast<std::size_t>(r - 1)]).fault != RowCheck::Fault::None) return r;
     }
     return std::nullopt;
 }
 
 std::optional<std::string> firstRefusal(const LearningRows& rows) {
-    for (int r = 1; r <= kRowCount; ++r) {
-        if (auto message = refusal(r, rows[static_cast<std::size_t>(r - 1)])) return message;
-    }
-    return std::nullopt;
+    const std::optional<int> row = firstRefusedRow(rows);
+    if (!row) return std::nullopt;
+    return refusal(*row, rows[static_cast<std::size_t>(*row - 1)]);
 }
 
 std::optional<std::string> entryFrame(int row, const LearningRow& values) {

@@ -20,22 +20,40 @@ std::string cellsOf(const Bytes& bytes) { return HexCodec::bytesToHexCells(bytes
 
 }  // namespace
 
-AddressResult classify(std::uint8_t address, const std::vector<Bytes>& bursts) {
-    AddressResult result;
-    result.address = address;
+ReadAnswer judgeRead(const std::vector<Bytes>& bursts) {
+    ReadAnswer answer;
     std::vector<const Bytes*> heard;
     for (const Bytes& burst : bursts) {
         if (!burst.empty()) heard.push_back(&burst);
     }
-    if (heard.empty()) return result;
-    result.verdict = Verdict::Conflict;
+    if (heard.empty()) return answer;
+    answer.heard = Heard::Several;
     // Two clean replies one after the other are two panels as well.
-    if (heard.size() != 1 || heard.front()->size() > kReplyLength) return result;
-    const auto reply = decodePanelInfoReply(cellsOf(*heard.front()));
-    if (!reply) return result;
-    result.repliedAddress = heard.front()->at(0);
-    result.keyModeCode = heard.front()->at(3);
-    result.verdict = result.repliedAddress == address ? Verdict::Found : Verdict::OtherAddress;
+    if (heard.size() != 1 || heard.front()->size() > kReplyLength) return answer;
+    if (!decodePanelInfoReply(cellsOf(*heard.front()))) return answer;
+    answer.heard = Heard::OneReply;
+    answer.address = heard.front()->at(0);
+    answer.keyModeCode = heard.front()->at(3);
+    return answer;
+}
+
+AddressResult classify(std::uint8_t address, const std::vector<Bytes>& bursts) {
+    AddressResult result;
+    result.address = address;
+    const ReadAnswer answer = judgeRead(bursts);
+    switch (answer.heard) {
+        case Heard::Nothing:
+            result.verdict = Verdict::Silent;
+            break;
+        case Heard::Several:
+            result.verdict = Verdict::Conflict;
+            break;
+        case Heard::OneReply:
+            result.repliedAddress = answer.address;
+            result.keyModeCode = answer.keyModeCode;
+            result.verdict = answer.address == address ? Verdict::Found : Verdict::OtherAddress;
+            break;
+    }
     return result;
 }
 

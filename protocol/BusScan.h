@@ -28,7 +28,22 @@ struct AddressResult {
     std::uint8_t keyModeCode = 0;
 };
 
-// bursts: every burst that closed for this address, bytes in arrival order.
+// What one read of the panel information heard, whoever asked: nothing, one
+// clean reply, or more than one panel (a garbled or too long burst, or two
+// bursts).
+enum class Heard { Nothing, OneReply, Several };
+
+struct ReadAnswer {
+    Heard heard = Heard::Nothing;
+    // The reply's bytes 0 and 3, for OneReply.
+    std::uint8_t address = 0;
+    std::uint8_t keyModeCode = 0;
+};
+
+// bursts: every burst that closed while the read listened, bytes in arrival order.
+ReadAnswer judgeRead(const std::vector<Bytes>& bursts);
+
+// The scan's verdict: the read's answer, held against the address asked for.
 AddressResult classify(std::uint8_t address, const std::vector<Bytes>& bursts);
 
 // The result's word in the CSV and the page, GBK: 正常, 地址冲突, 地址不符;

@@ -16,12 +16,6 @@ using namespace command;
 using protocol::BusScan::AddressResult;
 namespace Frames = protocol::FrameCatalogue;
 
-// A burst that is still open when the window ends closes within one burst
-// period; a bus that keeps babbling gets this many periods and no more.
-constexpr int kMaxWaitsForOpenBurst = 3;
-constexpr std::chrono::milliseconds kOpenBurstWait =
-    BurstMonitor::kBurstPeriod + std::chrono::milliseconds(1);
-
 std::string digits(int address) {
     return protocol::BusScan::addressText(static_cast<std::uint8_t>(address));
 }
@@ -29,10 +23,7 @@ std::string digits(int address) {
 }  // namespace
 
 BusScanCommand::BusScanCommand(BurstMonitor& monitor, SerialPortObject& port, QObject* parent)
-    : QObject(parent) {
-    connect(&monitor, &BurstMonitor::burstClosed, this, &BusScanCommand::burstClosed);
-    connect(&port, &SerialPortObject::received, this, &BusScanCommand::received);
-}
+    : QObject(parent), listener_(monitor, port) {}
 
 QString BusScanCommand::prompt(AddressRange range) {
     return QStringLiteral(
@@ -46,10 +37,13 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
     const Call end{[self](Flow&) {
         if (self) self->end();
     }};
+    const Send exitAll{Frames::ExitConfigFrame("00")};
     Command scan{QStringLiteral("总线扫描"),
                  {Ask{prompt(range)}},
-                 {Note{QStringLiteral("总线扫描未完成：串口发送失败")}, end}};
+                 {Note{QStringLiteral("总线扫描未完成：串口发送失败")}, end, exitAll}};
     for (Step& step : steps(range, replyWindow)) scan.steps.push_back(std::move(step));
+    // However the scan ends, its last frame lets every panel out.
+    scan.steps.push_back(exitAll);
     return scan;
 }
 
@@ -120,9 +114,7 @@ void BusScanCommand::beginAgain(int total) { listen(total, againResults_); }
 void BusScanCommand::listen(int total, std::vector<protocol::BusScan::AddressResult>& into) {
     into.clear();
     into_ = &into;
-    bursts_.clear();
-    openBurst_.clear();
-    scanning_ = true;
+    listener_.stop();
     total_ = total;
 }
 
@@ -130,27 +122,22 @@ void BusScanCommand::beginAddress(int, Flow& flow) {
     if (stopRequested_) {
         end();
         flow.endHere();
+        flow.insertNext({Send{Frames::ExitConfigFrame("00")}});
         return;
     }
-    bursts_.clear();
-    waitsForOpenBurst_ = 0;
+    listener_.listen();
 }
 
 void BusScanCommand::finishAddress(int address, Flow& flow) {
-    if (!openBurst_.empty() && waitsForOpenBurst_ < kMaxWaitsForOpenBurst) {
-        ++waitsForOpenBurst_;
+    if (listener_.mayWaitForOpenBurst()) {
         QPointer<BusScanCommand> self(this);
-        flow.insertNext({Wait{kOpenBurstWait}, Call{[self, address](Flow& again) {
+        flow.insertNext({Wait{ReplyListener::kOpenBurstWait}, Call{[self, address](Flow& again) {
                              if (self) self->finishAddress(address, again);
                          }}});
         return;
     }
-    std::vector<protocol::Bytes> heard = std::move(bursts_);
-    bursts_.clear();
-    // A bus that still babbles: what came so far counts, and no more of it later.
-    if (!openBurst_.empty()) heard.push_back(std::exchange(openBurst_, {}));
     const AddressResult result =
-        protocol::BusScan::classify(static_cast<std::uint8_t>(address), heard);
+        protocol::BusScan::classify(static_cast<std::uint8_t>(address), listener_.take());
     into_->push_back(result);
     if (result.verdict != protocol::BusScan::Verdict::Silent) {
         std::vector<Step> exits{Send{Frames::ExitConfigFrame(digits(address))}};
@@ -166,34 +153,8 @@ void BusScanCommand::finishAddress(int address, Flow& flow) {
     emit addressDone(result, static_cast<int>(into_->size()), total_);
 }
 
-std::size_t BusScanCommand::heldBytes() const {
-    std::size_t held = openBurst_.size();
-    for (const protocol::Bytes& burst : bursts_) held += burst.size();
-    return held;
-}
+std::size_t BusScanCommand::heldBytes() const { return listener_.heldBytes(); }
 
-void BusScanCommand::end() {
-    scanning_ = false;
-    bursts_.clear();
-    openBurst_.clear();
-}
-
-// The monitor closes bursts of the bytes the port has read, in their order:
-// what a closed burst held leaves the front of the unclosed bytes, whichever
-// of the two hears of a read first. Outside a scan nothing is kept: the bus
-// may chatter for hours.
-void BusScanCommand::burstClosed(const QByteArray& bytes) {
-    if (!scanning_) return;
-    openBurst_.erase(
-        openBurst_.begin(),
-        openBurst_.begin() +
-            std::min<std::size_t>(openBurst_.size(), static_cast<std::size_t>(bytes.size())));
-    bursts_.emplace_back(bytes.begin(), bytes.end());
-}
-
-void BusScanCommand::received(const QByteArray& bytes) {
-    if (!scanning_) return;
-    openBurst_.insert(openBurst_.end(), bytes.begin(), bytes.end());
-}
+void BusScanCommand::end() { listener_.stop(); }
 
 }  // namespace scan

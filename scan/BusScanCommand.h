@@ -6,6 +6,9 @@
 // with the address when anything answered (and for 00 as well when the
 // answer was garbled or carried another address). A stop request ends the scan
 // before the next address, so the current one is finished, exit frame and all.
+// However the scan ends (done, stopped, or a frame that did not go out while
+// the port is still there), its last frame is ExitConfigFrame for 00: a panel
+// that was entered and never answered is let out too.
 //
 // The object outlives the command it makes: the command's steps call back
 // into it, and do nothing more once it is gone.
@@ -19,6 +22,7 @@
 
 #include "BusScan.h"
 #include "Command.h"
+#include "ReplyListener.h"
 
 class BurstMonitor;
 class SerialPortObject;
@@ -85,22 +89,17 @@ private:
     void listen(int total, std::vector<protocol::BusScan::AddressResult>& into);
     void beginAddress(int address, command::Flow& flow);
     void finishAddress(int address, command::Flow& flow);
-    void burstClosed(const QByteArray& bytes);
-    void received(const QByteArray& bytes);
 
     // Per address: enter with it, read, the reply window, the verdict.
     void addAddressSteps(int address, std::chrono::milliseconds replyWindow,
                          std::vector<command::Step>& steps);
 
+    ReplyListener listener_;
     std::vector<protocol::BusScan::AddressResult> results_;
     std::vector<protocol::BusScan::AddressResult> againResults_;
     // Where finishAddress puts its verdict: results_, or againResults_.
     std::vector<protocol::BusScan::AddressResult>* into_ = &results_;
-    std::vector<protocol::Bytes> bursts_;
-    protocol::Bytes openBurst_;
     int total_ = 0;
-    int waitsForOpenBurst_ = 0;
-    bool scanning_ = false;
     bool stopRequested_ = false;
 };
 

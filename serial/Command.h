@@ -79,7 +79,8 @@ struct Command {
     // What the technician calls it ("设置模式", "写入面板"), for messages.
     QString name;
     std::vector<Step> steps;
-    // Run instead of the rest when a frame does not go out; a Send among them is skipped.
+    // Run instead of the rest when a frame does not go out. A Send among them
+    // goes out while the port is still there; one that fails too is passed by.
     std::vector<Step> onSendFailure;
 };
 

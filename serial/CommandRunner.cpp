@@ -71,7 +71,6 @@ void CommandRunner::runStep(Step step) {
         [this](auto& action) {
             using T = std::decay_t<decltype(action)>;
             if constexpr (std::is_same_v<T, Send>) {
-                if (failing_) return;
                 waitingForStep_ = true;
                 sender_.sendHexFrame(action.hexText);
             } else if constexpr (std::is_same_v<T, Wait>) {
@@ -109,7 +108,7 @@ void CommandRunner::stepDone() {
 
 void CommandRunner::sendDone(bool sent) {
     if (!busy_ || !waitingForStep_) return;
-    if (sent) {
+    if (sent || failing_) {
         advance();
     } else {
         fail();

@@ -94,9 +94,11 @@ void CommandLineTest::scanValues_data() {
                                               "--from",         "1e",  "--to",   "FE",
                                               "--reply-window", "1000"}
                                << 999 << 115200 << 0x1E << 0xFE << 1000;
-    QTest::newRow("with =") << QStringList{"--scan=1", "--baud=4000000", "--from=7F", "--to=7F",
+    QTest::newRow("with =") << QStringList{"--scan=1", "--baud=38400", "--from=7F", "--to=7F",
                                            "--reply-window=1"}
-                            << 1 << 4000000 << 0x7F << 0x7F << 1;
+                            << 1 << 38400 << 0x7F << 0x7F << 1;
+    QTest::newRow("19200") << QStringList{"--scan", "2", "--baud", "19200"} << 2 << 19200 << 0x01
+                           << 0xFE << 0;
     QTest::newRow("one dash") << QStringList{"-scan", "5", "-to", "10"} << 5 << 9600 << 0x01 << 0x10
                               << 0;
     QTest::newRow("the last counts")

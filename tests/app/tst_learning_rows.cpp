@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -51,6 +52,8 @@ private slots:
     void pastedAndComposedText();
     void programSetTextStaysAsGiven();
     void rowAccessMatchesControls();
+    void dataIsCheckedAsTyped_data();
+    void dataIsCheckedAsTyped();
 };
 
 void LearningRowsTest::rowPlaces_data() {
@@ -294,6 +297,69 @@ void LearningRowsTest::rowAccessMatchesControls() {
     window.control<QComboBox>("组合框125")->setCurrentIndex(2);
     QCOMPARE(table.triggerKeyIndex(25), 3);
     QCOMPARE(table.actionIndex(25), 2);
+}
+
+void LearningRowsTest::dataIsCheckedAsTyped_data() {
+    QTest::addColumn<int>("key");  // the trigger key's index; -1 for none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<bool>("refused");  // what the write would refuse has a red frame
+    const QString digits58 =
+        QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789");
+
+    QTest::newRow("nothing") << 1 << QString() << "0/29 字节" << false;
+    QTest::newRow("four digits") << 1 << "FD01"
+                                 << "2/29 字节" << false;
+    QTest::newRow("blanks do not count") << 1 << "12 34 56 78"
+                                         << "4/29 字节" << false;
+    QTest::newRow("a lone last digit is a byte") << 1 << "ABC"
+                                                 << "2/29 字节" << false;
+    QTest::newRow("58 digits") << 1 << digits58 << "29/29 字节" << false;
+    QTest::newRow("60 digits") << 1 << digits58 + "AB"
+                               << "请检查数据长度（30/29 字节）" << true;
+    QTest::newRow("59 digits") << 1 << digits58 + "A"
+                               << "请检查数据长度（30/29 字节）" << true;
+    QTest::newRow("not hex") << 1 << "0G"
+                             << "请检查输入的数据是否为十六进制（1/29 字节）" << true;
+    QTest::newRow("Chinese") << 1 << "开灯"
+                             << "请检查输入的数据是否为十六进制（2/29 字节）" << true;
+    QTest::newRow("禁用 row is checked too")
+        << 0 << "0G"
+        << "请检查输入的数据是否为十六进制（1/29 字节）" << true;
+    QTest::newRow("no trigger key, data to send") << -1 << "12"
+                                                  << "未选择按键或动作（1/29 字节）" << true;
+}
+
+void LearningRowsTest::dataIsCheckedAsTyped() {
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, toolTip);
+    QFETCH(bool, refused);
+    WindowUnderTest ut;
+    ut.show();
+    LearningTable& rows = ut.window().learningTable();
+    rows.setTriggerKeyIndex(7, key);
+    rows.setActionIndex(7, 1);
+    QLineEdit* edit = rows.row(7).data;
+    edit->setFocus();
+    // Chinese comes from an input method, the rest from the keyboard.
+    bool ascii = true;
+    for (const QChar c : typed) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(edit, typed);
+    } else {
+        QInputMethodEvent event;
+        event.setCommitString(typed);
+        QCoreApplication::sendEvent(edit, &event);
+    }
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(edit->toolTip(), toolTip);
+    // The frame's left edge, halfway down.
+    const QImage shown = edit->grab().toImage();
+    const QColor edge = shown.pixelColor(0, shown.height() / 2);
+    QCOMPARE(edge.red() > 200 && edge.green() < 60 && edge.blue() < 60, refused);
+    // The row beside it is untouched.
+    QCOMPARE(rows.row(8).data->toolTip(), QStringLiteral("0/29 字节"));
 }
 
 WIDGET_TEST_MAIN(LearningRowsTest)

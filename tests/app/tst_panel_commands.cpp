@@ -10,6 +10,9 @@
 
 namespace {
 
+const char kRead[] = "FD 66 66 66 66 DD DD DD CF";
+const char kEnterAll[] = "FD 66 66 66 66 AA AA AA CF";
+
 // A panel's settings, written out in a table row.
 struct Settings {
     int address;
@@ -85,68 +88,84 @@ void PanelCommandsTest::okSendsTheFrame_data() {
     QTest::addColumn<int>("item");         // in the lists of hex digits, item k reads k
     QTest::addColumn<sim::PanelState>("panelBefore");
     QTest::addColumn<QString>("prompt");
-    QTest::addColumn<bool>("paused");  // 50 ms between OK and the frame
-    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("paused");  // 50 ms between OK and the first frame
+    QTest::addColumn<QStringList>("frames");
     QTest::addColumn<Settings>("after");
 
     const auto inConfig = panelAt(0x01, true);
     const auto idle = panelAt(0x01, false);
+    // 设置模式 and 设置地址 put every panel into configuration state and read
+    // first: the one panel on the bus answers.
     QTest::newRow("按钮005 单双击模式")
-        << QByteArray("按钮005") << QByteArray("组合框1") << 5 << idle << kSetMode << true
-        << "FD 66 66 66 66 66 88 CC CF" << Settings{0x01, 5, 9600, 2, 0x1E, 0x46, false};
+        << QByteArray("按钮005") << QByteArray("组合框1") << 5 << inConfig << kSetMode << true
+        << QStringList{kEnterAll, kRead, "FD 66 66 66 66 66 88 CC CF"}
+        << Settings{0x01, 5, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮005 自定义AB码")
-        << QByteArray("按钮005") << QByteArray("组合框1") << 1 << panelAt(0x01, false, 3)
-        << kSetMode << true << "FD 66 66 66 66 66 66 AB CF"
-        << Settings{0x01, 1, 9600, 2, 0x1E, 0x46, false};
-    QTest::newRow("按钮006 00") << QByteArray("按钮006") << QByteArray("组合框2") << 0x00 << idle
-                                << kSetAddress << false << "FD 66 66 66 88 DD FF 00 CF"
-                                << Settings{0x00, 0, 9600, 2, 0x1E, 0x46, false};
-    QTest::newRow("按钮006 1E") << QByteArray("按钮006") << QByteArray("组合框2") << 0x1E << idle
-                                << kSetAddress << false << "FD 66 66 66 88 DD FF 1E CF"
-                                << Settings{0x1E, 0, 9600, 2, 0x1E, 0x46, false};
+        << QByteArray("按钮005") << QByteArray("组合框1") << 1 << panelAt(0x01, true, 3) << kSetMode
+        << true << QStringList{kEnterAll, kRead, "FD 66 66 66 66 66 66 AB CF"}
+        << Settings{0x01, 1, 9600, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮006 00") << QByteArray("按钮006") << QByteArray("组合框2") << 0x00
+                                << inConfig << kSetAddress << false
+                                << QStringList{kEnterAll, kRead, "FD 66 66 66 88 DD FF 00 CF"}
+                                << Settings{0x00, 0, 9600, 2, 0x1E, 0x46, true};
+    QTest::newRow("按钮006 1E") << QByteArray("按钮006") << QByteArray("组合框2") << 0x1E
+                                << inConfig << kSetAddress << false
+                                << QStringList{kEnterAll, kRead, "FD 66 66 66 88 DD FF 1E CF"}
+                                << Settings{0x1E, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮007 00 reaches every panel")
         << QByteArray("按钮007") << QByteArray("组合框2") << 0x00 << idle << kEnterConfig << false
-        << "FD 66 66 66 66 AA AA AA CF" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 66 AA AA AA CF"}
+        << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮007 01 reaches panel 01")
         << QByteArray("按钮007") << QByteArray("组合框2") << 0x01 << idle << kEnterConfig << false
-        << "FD 66 66 66 66 AA AA AA CF 01" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 66 AA AA AA CF 01"}
+        << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮007 1E passes panel 01 by")
         << QByteArray("按钮007") << QByteArray("组合框2") << 0x1E << idle << kEnterConfig << false
-        << "FD 66 66 66 66 AA AA AA CF 1E" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, false};
+        << QStringList{"FD 66 66 66 66 AA AA AA CF 1E"}
+        << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, false};
     QTest::newRow("按钮008") << QByteArray("按钮008") << QByteArray("") << 0 << inConfig
-                             << kReadInfo << true << "FD 66 66 66 66 DD DD DD CF"
+                             << kReadInfo << true << QStringList{"FD 66 66 66 66 DD DD DD CF"}
                              << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮009 115200")
         << QByteArray("按钮009") << QByteArray("组合框3") << 3 << inConfig << kBaudRate << true
-        << "FD 66 66 66 66 11 52 00 CF" << Settings{0x01, 0, 115200, 2, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 66 11 52 00 CF"}
+        << Settings{0x01, 0, 115200, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮009 19200")
         << QByteArray("按钮009") << QByteArray("组合框3") << 1 << inConfig << kBaudRate << true
-        << "FD 66 66 66 66 19 20 00 CF" << Settings{0x01, 0, 19200, 2, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 66 19 20 00 CF"}
+        << Settings{0x01, 0, 19200, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮010 as started")
         << QByteArray("按钮010") << QByteArray("") << 0 << inConfig << kDoubleClick << false
-        << "FD 66 66 66 88 DD EE 46 CF" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 88 DD EE 46 CF"}
+        << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮010 64") << QByteArray("按钮010") << QByteArray("组合框4") << 0x64
-                                << inConfig << kDoubleClick << false << "FD 66 66 66 88 DD EE 64 CF"
+                                << inConfig << kDoubleClick << false
+                                << QStringList{"FD 66 66 66 88 DD EE 64 CF"}
                                 << Settings{0x01, 0, 9600, 2, 0x1E, 0x64, true};
     QTest::newRow("按钮011 as started")
         << QByteArray("按钮011") << QByteArray("") << 0 << inConfig << kDataInterval << false
-        << "FD 66 66 66 88 DD CC 1E CF" << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 88 DD CC 1E CF"}
+        << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, true};
     QTest::newRow("按钮011 0A") << QByteArray("按钮011") << QByteArray("组合框5") << 0x0A
                                 << inConfig << kDataInterval << false
-                                << "FD 66 66 66 88 DD CC 0A CF"
+                                << QStringList{"FD 66 66 66 88 DD CC 0A CF"}
                                 << Settings{0x01, 0, 9600, 2, 0x0A, 0x46, true};
     QTest::newRow("按钮012 设为二键")
         << QByteArray("按钮012") << QByteArray("组合框6") << 0 << inConfig << kKeyCount << true
-        << "FD 66 66 66 88 DD BB 00 CF" << Settings{0x01, 0, 9600, 0, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 88 DD BB 00 CF"}
+        << Settings{0x01, 0, 9600, 0, 0x1E, 0x46, true};
     QTest::newRow("按钮012 设为三键")
         << QByteArray("按钮012") << QByteArray("组合框6") << 1 << inConfig << kKeyCount << true
-        << "FD 66 66 66 88 DD BB 01 CF" << Settings{0x01, 0, 9600, 1, 0x1E, 0x46, true};
+        << QStringList{"FD 66 66 66 88 DD BB 01 CF"}
+        << Settings{0x01, 0, 9600, 1, 0x1E, 0x46, true};
     QTest::newRow("按钮013 00") << QByteArray("按钮013") << QByteArray("组合框2") << 0x00
-                                << inConfig << kExitConfig << false << "FD 66 66 66 66 AA AA BB CF"
+                                << inConfig << kExitConfig << false
+                                << QStringList{"FD 66 66 66 66 AA AA BB CF"}
                                 << Settings{0x01, 0, 9600, 2, 0x1E, 0x46, false};
     QTest::newRow("按钮013 FE reaches panel FE")
         << QByteArray("按钮013") << QByteArray("组合框2") << 0xFE << panelAt(0xFE, true)
-        << kExitConfig << false << "FD 66 66 66 66 AA AA BB CF FE"
+        << kExitConfig << false << QStringList{"FD 66 66 66 66 AA AA BB CF FE"}
         << Settings{0xFE, 0, 9600, 2, 0x1E, 0x46, false};
 }
 
@@ -157,11 +176,12 @@ void PanelCommandsTest::okSendsTheFrame() {
     QFETCH(sim::PanelState, panelBefore);
     QFETCH(QString, prompt);
     QFETCH(bool, paused);
-    QFETCH(QString, frame);
+    QFETCH(QStringList, frames);
     QFETCH(Settings, after);
 
     BusWindow rig({panelBefore});
     QVERIFY(rig.ready());
+    rig.widenReplyWindow();
     if (!list.isEmpty()) rig.window().list(list.constData())->setCurrentIndex(item);
 
     const ClickOutcome click = clickAndAnswer(rig.window(), button.constData(), Answer::Ok);
@@ -172,7 +192,7 @@ void PanelCommandsTest::okSendsTheFrame() {
     QCOMPARE(click.box->buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(click.box->modality, Qt::ApplicationModal);
 
-    QCOMPARE(rig.frames(1), QStringList{frame});
+    QCOMPARE(rig.frames(std::size_t(frames.size())), frames);
     if (paused) {
         VERIFY_AT_LEAST(
             msBetween(click.box->answeredAt, rig.bus().receivedFrames().front().firstByte), 50);
@@ -239,10 +259,10 @@ void PanelCommandsTest::nothingIsSent() {
 }
 
 void PanelCommandsTest::readInfoShowsTheReplyAndSetModeSendsIt() {
-    // Panel 01 (固定AB码) answers; panel 02 is not in configuration state and
-    // only takes the mode that follows.
-    BusWindow rig({panelAt(0x01, true, 0x03), panelAt(0x02, false, 0x00)});
+    // Panel 01 (固定AB码) answers; it is the only panel on the bus.
+    BusWindow rig({panelAt(0x01, true, 0x03)});
     QVERIFY(rig.ready());
+    rig.widenReplyWindow();
 
     const ClickOutcome read = clickAndAnswer(rig.window(), "按钮008", Answer::Ok);
     QVERIFY(read.box);
@@ -252,24 +272,26 @@ void PanelCommandsTest::readInfoShowsTheReplyAndSetModeSendsIt() {
     QCOMPARE(rig.window().list("组合框1")->currentIndex(), 3);
     QCOMPARE(rig.window().list("组合框1")->currentText(), QStringLiteral("固定AB码"));
 
+    // 设置模式 with the mode the read showed changed to 自定义AB码: every panel
+    // enters, panel 01 answers alone, and the mode goes out.
+    rig.window().list("组合框1")->setCurrentIndex(1);
     QVERIFY(clickAndAnswer(rig.window(), "按钮005", Answer::Ok).box);
-    QCOMPARE(rig.frames(2),
-             (QStringList{"FD 66 66 66 66 DD DD DD CF", "FD 66 66 66 66 66 88 AB CF"}));
-    QCOMPARE(rig.panel(1).keyMode, 0x03);
+    QCOMPARE(rig.frames(4), (QStringList{kRead, kEnterAll, kRead, "FD 66 66 66 66 66 66 AB CF"}));
+    QCOMPARE(rig.panel(0).keyMode, 0x01);
 }
 
 void PanelCommandsTest::controlsAreLockedWhileACommandRuns_data() {
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<int>("before");
-    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QStringList>("frames");
 
     QTest::newRow("按钮005") << QByteArray("按钮005") << QByteArray("组合框1") << 4
-                             << "FD 66 66 66 66 66 88 BB CF";
+                             << QStringList{kEnterAll, kRead, "FD 66 66 66 66 66 88 BB CF"};
     QTest::newRow("按钮009") << QByteArray("按钮009") << QByteArray("组合框3") << 2
-                             << "FD 66 66 66 66 38 40 00 CF";
+                             << QStringList{"FD 66 66 66 66 38 40 00 CF"};
     QTest::newRow("按钮012") << QByteArray("按钮012") << QByteArray("组合框6") << 1
-                             << "FD 66 66 66 88 DD BB 01 CF";
+                             << QStringList{"FD 66 66 66 88 DD BB 01 CF"};
 }
 
 // During the pause nothing that a command reads or starts can be used: the
@@ -278,11 +300,12 @@ void PanelCommandsTest::controlsAreLockedWhileACommandRuns() {
     QFETCH(QByteArray, button);
     QFETCH(QByteArray, list);
     QFETCH(int, before);
-    QFETCH(QString, frame);
+    QFETCH(QStringList, frames);
 
     BusWindow rig({panelAt(0x01, true)});
     QVERIFY(rig.ready());
     TestWindow& window = rig.window();
+    rig.widenReplyWindow();
     QComboBox* box = window.list(list.constData());
     box->setCurrentIndex(before);
     QStringList usable;
@@ -302,13 +325,13 @@ void PanelCommandsTest::controlsAreLockedWhileACommandRuns() {
     QVERIFY(click.box);
     QVERIFY(click.pauseActionRan);
     QCOMPARE(usable, QStringList{});
-    QCOMPARE(rig.frames(1), QStringList{frame});
+    QCOMPARE(rig.frames(std::size_t(frames.size())), frames);
     // Once it has ended everything is usable again, the device buttons as the port is.
     QVERIFY(window.showsOpen());
     QVERIFY(window.list(list.constData())->isEnabled());
     QVERIFY(window.edit("编辑框148")->isEnabled());
     QTest::qWait(100);
-    QCOMPARE(rig.bus().receivedFrames().size(), std::size_t{1});
+    QCOMPARE(rig.bus().receivedFrames().size(), std::size_t(frames.size()));
 }
 
 void PanelCommandsTest::failedSendIsReported() {
@@ -375,6 +398,7 @@ void PanelCommandsTest::technicianSetsUpAPanel() {
     BusWindow rig({panelAt(0x01, false, 0x02)});
     QVERIFY(rig.ready());
     TestWindow& w = rig.window();
+    rig.widenReplyWindow();
     const auto ok = [&](const char* button) {
         return clickAndAnswer(w, button, Answer::Ok).box.has_value();
     };
@@ -394,7 +418,9 @@ void PanelCommandsTest::technicianSetsUpAPanel() {
     w.list("组合框2")->setCurrentIndex(0x07);
     QVERIFY(ok("按钮006"));
     QVERIFY(ok("按钮013"));  // "07" now: the addressed exit reaches the renamed panel
-    QCOMPARE(rig.frames(8).size(), 8);
+    // 设置模式 and 设置地址 each put every panel into configuration state and
+    // read before they send.
+    QCOMPARE(rig.frames(12).size(), 12);
 
     QCOMPARE(
         QString::fromStdString(sim::formatPanelState(rig.panel())),

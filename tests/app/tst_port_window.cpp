@@ -169,6 +169,9 @@ void PortWindowTest::clickWhileOpenCloses() {
 
     window.startPort("3");
     QVERIFY(window.showsOpen());
+    // The number of the port in use takes no keystroke meant elsewhere.
+    QTest::keyClicks(window.edit("编辑框1"), QStringLiteral("7"));
+    QCOMPARE(window.edit("编辑框1")->text(), QStringLiteral("3"));
     QVERIFY(clickAndAnswer(window, "按钮010", Answer::Ok).box);
     QVERIFY(first.waitForFrames(1, std::chrono::seconds(10)));
 

@@ -62,15 +62,29 @@ private slots:
 
 void PulledAdapterTest::commandSaysItDidNotComplete_data() {
     QTest::addColumn<Pull>("pull");
+    // Each says how far it got: the begin frame and one entry of six went out.
     QTest::newRow("during a learning write")
-        << Pull{"按钮001", When::AfterTwoFrames, {Answer::Ok, Answer::Ok},
-                QStringLiteral("写入未完成：串口发送失败"), QString()};
+        << Pull{"按钮001",
+                When::AfterTwoFrames,
+                {Answer::Ok, Answer::Ok},
+                QStringLiteral("写入未完成：串口发送失败（已发送 1/6 条，"
+                               "面板中的学习表可能不完整，请重新写入）"),
+                QString()};
     QTest::newRow("during an erase")
-        << Pull{"按钮002", When::QuestionOpen, {Answer::Ok, Answer::Ok},
-                QStringLiteral("擦除未完成：串口发送失败"), QString()};
+        << Pull{"按钮002",
+                When::QuestionOpen,
+                {Answer::Ok, Answer::Ok},
+                QStringLiteral("擦除未完成：串口发送失败（擦除帧未发出，面板未被擦除）"),
+                QString()};
     QTest::newRow("during a set-up command")
         << Pull{"按钮008", When::QuestionOpen, {Answer::Ok}, QString(),
                 QStringLiteral("设置未完成：串口发送失败（读取面板信息）\n")};
+    QTest::newRow("during a set-up command that reads first") << Pull{
+        "按钮006",
+        When::QuestionOpen,
+        {Answer::Ok},
+        QString(),
+        QStringLiteral("设置未完成：串口发送失败（设置地址：读取帧未发出，设置帧未发送）\n")};
     QTest::newRow("while idle") << Pull{nullptr, When::Idle, {}, QString(), QString()};
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <array>
 #include <string>
@@ -14,6 +15,7 @@
 #include "GbkCodec.h"
 #include "LearningTable.h"
 #include "MainWindow.h"
+#include "ModalSteps.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -149,6 +151,16 @@ inline void typeNameAndConfirm(QFileDialog* dialog, const QString& name) {
     edit->setFocus();
     edit->setText(name);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The question about edits not saved into the file in use, answered with
+// the button of that caption (保存, 不保存, 取消).
+inline void answerSaveQuestion(ModalSteps& steps, const QString& answer) {
+    steps.then<QMessageBox>([answer](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == answer) b->click();
+        }
+    });
 }
 
 }  // namespace cfgtest

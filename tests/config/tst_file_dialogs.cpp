@@ -68,6 +68,15 @@ public:
     }
     ConfigFileDialog& dialog() { return window().configUi().fileDialog(); }
 
+    // 打开文件 asks first when the window holds edits not saved into the file
+    // in use; these tests let them go. Call before adding the dialog's steps.
+    ModalSteps& letEditsGo(const char* button, ModalSteps& steps) {
+        if (QByteArray(button) == "按钮003" && window().configSteps().hasUnsavedEdits()) {
+            answerSaveQuestion(steps, QStringLiteral("不保存"));
+        }
+        return steps;
+    }
+
     // Clicks 按钮003 or 按钮004 with the dialog answered by steps.
     bool click(const char* button, ModalSteps& steps) {
         return steps.run([this, button] {
@@ -83,7 +92,9 @@ public:
     // still open then is cancelled.
     bool typeNameThenOk(const char* button, const QString& typed, Dialog after, Said& said) {
         ModalSteps steps;
-        steps.then<QFileDialog>([typed](QFileDialog* d) { typeNameAndConfirm(d, typed); });
+        letEditsGo(button, steps).then<QFileDialog>([typed](QFileDialog* d) {
+            typeNameAndConfirm(d, typed);
+        });
         steps.then<QMessageBox>([&said](QMessageBox* box) {
             said = {box->windowTitle(), box->text()};
             QAbstractButton* ok = box->button(QMessageBox::Ok);
@@ -98,7 +109,9 @@ public:
 private:
     bool typeName(const char* button, const QString& typed) {
         ModalSteps steps;
-        steps.then<QFileDialog>([typed](QFileDialog* d) { typeNameAndConfirm(d, typed); });
+        letEditsGo(button, steps).then<QFileDialog>([typed](QFileDialog* d) {
+            typeNameAndConfirm(d, typed);
+        });
         return click(button, steps);
     }
 
@@ -226,7 +239,7 @@ void FileDialogsTest::cancelChangesNothing() {
     const std::string typedBytes = readBytes(w.path(QStringLiteral("typed.mbvek")));
 
     ModalSteps steps;
-    steps.then<QFileDialog>([&](QFileDialog* d) {
+    w.letEditsGo(button.constData(), steps).then<QFileDialog>([&](QFileDialog* d) {
         // A name typed but not confirmed, in a folder of its own.
         nameEdit(d)->setText(w.path(QStringLiteral("typed.mbvek")));
         if (how == QLatin1String("Escape")) {
@@ -249,7 +262,7 @@ void FileDialogsTest::cancelChangesNothing() {
 
     // The next dialog proposes what was chosen last, not what was typed.
     ModalSteps next;
-    next.then<QFileDialog>([&](QFileDialog* d) {
+    w.letEditsGo("按钮003", next).then<QFileDialog>([&](QFileDialog* d) {
         // Nor is its file still picked out in the list: the dialog copies the
         // list's selection into the name box whenever the list changes while
         // the box lacks the focus.
@@ -454,7 +467,9 @@ void FileDialogsTest::exitWritesTheAutosaveNotTheOpenedFile() {
     QCOMPARE(w.window().learningTable().actionIndex(1), 2);
 
     w.window().learningTable().setDataText(1, "FD0101");
-    QVERIFY(w.window().close());
+    ModalSteps exit;
+    answerSaveQuestion(exit, QStringLiteral("不保存"));
+    QVERIFY(exit.run([&] { QVERIFY(w.window().close()); }));
     QCOMPARE(readBytes(fileA), fileWithPort("2"));
 
     ProgramValues values;
@@ -472,7 +487,9 @@ void FileDialogsTest::exitAfterSaveAsLeavesTheSavedFileAsItWas() {
     const std::string atSaveAs = readBytes(w.path(QStringLiteral("b.mbvek")));
     w.window().learningTable().setTriggerKeyIndex(20, -1);
     w.window().learningTable().setDataText(20, "CHANGED");
-    QVERIFY(w.window().close());
+    ModalSteps exit;
+    answerSaveQuestion(exit, QStringLiteral("不保存"));
+    QVERIFY(exit.run([&] { QVERIFY(w.window().close()); }));
 
     QCOMPARE(readBytes(w.path(QStringLiteral("b.mbvek"))), atSaveAs);
     QVERIFY(atSaveAs.find(kDataKey + "20=FD20\r\n") != std::string::npos);

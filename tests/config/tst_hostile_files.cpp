@@ -312,6 +312,8 @@ void HostileFilesTest::throughOpenFile() {
     setState(ut.window(), shown);
 
     ModalSteps steps;
+    // The edits are not saved into the file in use: 打开文件 asks first.
+    answerSaveQuestion(steps, QStringLiteral("不保存"));
     steps.then<QFileDialog>([path](QFileDialog* d) { typeNameAndConfirm(d, path); });
     QString said;
     if (hostile.open == Open::Refused || hostile.open == Open::NotFound) {

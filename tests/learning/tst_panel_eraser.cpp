@@ -20,6 +20,8 @@ const sim::Bytes kErase = hexBytes("FD 66 66 66 66 AA BB F1 CF");
 const QString kConfirm = QStringLiteral("确认擦除");
 const QString kDone = QStringLiteral("完成擦除");
 const QString kIncomplete = QStringLiteral("擦除未完成：串口发送失败");
+const QString kIncompleteWhy =
+    QStringLiteral("擦除未完成：串口发送失败（擦除帧未发出，面板未被擦除）");
 
 sim::PanelState panelWithTable() {
     sim::PanelState panel = configuredPanel();
@@ -129,7 +131,7 @@ void PanelEraserTest::lostPortIsReported() {
 
     QCOMPARE(answers.seen().size(), std::size_t{2});
     const SeenBox& failed = answers.seen()[1];
-    QCOMPARE(failed.text, kIncomplete);
+    QCOMPARE(failed.text, kIncompleteWhy);
     QCOMPARE(failed.caption, kIncomplete);
     QCOMPARE(failed.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(failed.barValue, 50);

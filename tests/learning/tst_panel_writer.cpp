@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "BarRecorder.h"
 #include "BoxAnswers.h"
@@ -33,7 +34,6 @@ const sim::Bytes kEraseFrame = hexBytes("FD 66 66 66 66 AA BB F1 CF");
 const QString kInfo = QStringLiteral("信息：");
 const QString kConfirmWrite = QStringLiteral("确认写入");
 const QString kWriteDone = QStringLiteral("写入完成");
-const QString kWriteIncomplete = QStringLiteral("写入未完成：串口发送失败");
 const auto kOkCancel = QMessageBox::Ok | QMessageBox::Cancel;
 
 const QString k58 = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789");
@@ -201,39 +201,43 @@ void PanelWriterTest::refusedTableSendsNothing_data() {
     QTest::addColumn<QList<RowSetup>>("rows");
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("offending");  // the row whose box gets the keyboard
     const QString notHex = QStringLiteral("请检查输入的数据是否为十六进制\r\n");
     const QString tooLong = QStringLiteral("请检查数据长度\r\n");
 
     QTest::newRow("bad digit, blank kept")
-        << QList<RowSetup>{{3, 1, 0, "0G 11"}} << Answer::Ok << notHex + "0G 11";
-    QTest::newRow("59 digits") << QList<RowSetup>{{1, 1, 0, k59}} << Answer::Cancel
-                               << tooLong + k59;
+        << QList<RowSetup>{{3, 1, 0, "0G 11"}} << Answer::Ok << notHex + "0G 11" << 3;
+    QTest::newRow("59 digits") << QList<RowSetup>{{1, 1, 0, k59}} << Answer::Cancel << tooLong + k59
+                               << 1;
     QTest::newRow("only the first of two")
-        << QList<RowSetup>{{2, 1, 0, "XY"}, {7, 1, 0, k59}} << Answer::Escape << notHex + "XY";
+        << QList<RowSetup>{{2, 1, 0, "XY"}, {7, 1, 0, k59}} << Answer::Escape << notHex + "XY" << 2;
     QTest::newRow("禁用 row is checked too")
-        << QList<RowSetup>{{9, 0, 0, "12 3G"}} << Answer::CloseBox << notHex + "12 3G";
+        << QList<RowSetup>{{9, 0, 0, "12 3G"}} << Answer::CloseBox << notHex + "12 3G" << 9;
     QTest::newRow("tab is no blank")
-        << QList<RowSetup>{{4, 2, 1, "12\t34"}} << Answer::Ok << notHex + "12\t34";
+        << QList<RowSetup>{{4, 2, 1, "12\t34"}} << Answer::Ok << notHex + "12\t34" << 4;
     QTest::newRow("lower case from a file")
-        << QList<RowSetup>{{5, 1, 1, "ab"}} << Answer::Ok << notHex + "ab";
+        << QList<RowSetup>{{5, 1, 1, "ab"}} << Answer::Ok << notHex + "ab" << 5;
     QTest::newRow("Chinese text") << QList<RowSetup>{{6, 1, 1, "开灯"}} << Answer::Ok
-                                  << notHex + "开灯";
+                                  << notHex + "开灯" << 6;
     QTest::newRow("valid rows before the bad one")
         << QList<RowSetup>{{1, 1, 0, "11"}, {2, 2, 2, "22"}, {40, 1, 0, "0G"}} << Answer::Ok
-        << notHex + "0G";
+        << notHex + "0G" << 40;
     QTest::newRow("no trigger key")
         << QList<RowSetup>{{1, 1, 0, "11"}, {5, -1, 2, "12 34"}} << Answer::Ok
-        << QStringLiteral("第5行未选择按键或动作，请检查\r\n12 34");
+        << QStringLiteral("第5行未选择按键或动作，请检查\r\n12 34") << 5;
     QTest::newRow("no action, blanks only")
         << QList<RowSetup>{{30, 3, -1, " "}} << Answer::Cancel
-        << QStringLiteral("第30行未选择按键或动作，请检查\r\n ");
+        << QStringLiteral("第30行未选择按键或动作，请检查\r\n ") << 30;
 }
 
 void PanelWriterTest::refusedTableSendsNothing() {
     QFETCH(QList<RowSetup>, rows);
     QFETCH(Answer, answer);
     QFETCH(QString, message);
+    QFETCH(int, offending);
     apply(rows);
+    auto* tabs = window()->control<QTabWidget>(QStringLiteral("选择夹1"));
+    tabs->setCurrentIndex(1);
 
     BarRecorder bar(window().bar());
     BoxAnswers answers({answer}, &window());
@@ -247,6 +251,9 @@ void PanelWriterTest::refusedTableSendsNothing() {
     QCOMPARE(window().enabledDeviceButtons(), 11);
     QVERIFY(bar.values.isEmpty());
     QCOMPARE(window().bar()->value(), 0);
+    // The keyboard goes to the row the message is about, on its page.
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(window()->focusWidget(), window().rows().row(offending).data);
     verifyNothingWasSent();
 }
 
@@ -349,8 +356,15 @@ void PanelWriterTest::lostPortStopsTheWrite_data() {
     QTest::addColumn<int>("framesBeforeLoss");
     QTest::addColumn<int>("barAtMessage");
     QTest::addColumn<QList<int>>("barValues");
-    QTest::newRow("after the begin frame") << 0 << 1 << 0 << QList<int>{};
-    QTest::newRow("after two entries") << 4 << 3 << 4 << QList<int>{2, 4, 0};
+    QTest::addColumn<QString>("message");  // how far the write got: entries sent of those due
+    QTest::newRow("after the begin frame")
+        << 0 << 1 << 0 << QList<int>{}
+        << QStringLiteral(
+               "写入未完成：串口发送失败（已发送 0/6 条，面板中的学习表可能不完整，请重新写入）");
+    QTest::newRow("after two entries")
+        << 4 << 3 << 4 << QList<int>{2, 4, 0}
+        << QStringLiteral(
+               "写入未完成：串口发送失败（已发送 2/6 条，面板中的学习表可能不完整，请重新写入）");
 }
 
 void PanelWriterTest::lostPortStopsTheWrite() {
@@ -358,14 +372,14 @@ void PanelWriterTest::lostPortStopsTheWrite() {
     QFETCH(int, framesBeforeLoss);
     QFETCH(int, barAtMessage);
     QFETCH(QList<int>, barValues);
+    QFETCH(QString, message);
     for (int r = 1; r <= 6; ++r) window().setRow(r, 1, 0, "0102");
 
     const auto pull = [this] { world_->bus().stop(); };
     if (pulledAtBar > 0) {
-        connect(window().bar(), &QProgressBar::valueChanged, this,
-                [pull, pulledAtBar](int value) {
-                    if (value == pulledAtBar) pull();
-                });
+        connect(window().bar(), &QProgressBar::valueChanged, this, [pull, pulledAtBar](int value) {
+            if (value == pulledAtBar) pull();
+        });
     }
     BarRecorder bar(window().bar());
     BoxAnswers answers({Answer::Ok, Answer::Ok}, &window());
@@ -375,7 +389,7 @@ void PanelWriterTest::lostPortStopsTheWrite() {
     QCOMPARE(answers.seen().size(), std::size_t{2});
     QCOMPARE(answers.seen()[0].text, kConfirmWrite);
     const SeenBox& failed = answers.seen()[1];
-    QCOMPARE(failed.text, kWriteIncomplete);
+    QCOMPARE(failed.text, message);
     QCOMPARE(failed.caption, kInfo);
     QCOMPARE(failed.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(failed.barValue, barAtMessage);

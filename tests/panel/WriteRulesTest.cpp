@@ -141,21 +141,25 @@ TEST(FirstRefusal, NamesTheFirstOffendingRowOnly) {
     const struct {
         const char* name;
         std::vector<std::pair<int, panel::LearningRow>> rows;  // rows set; the rest stay empty
-        std::optional<std::string> message;                    // UTF-8
+        std::optional<int> row;
+        std::optional<std::string> message;  // UTF-8
     } cases[] = {
-        {"empty table", {}, std::nullopt},
-        {"every row valid", {{1, {1, 0, "FD01"}}, {48, {4, 4, "FF"}}}, std::nullopt},
-        {"bad data in the last row", {{1, {1, 0, "FD01"}}, {48, {1, 0, "XY"}}}, kNotHex + "XY"},
+        {"empty table", {}, std::nullopt, std::nullopt},
+        {"every row valid", {{1, {1, 0, "FD01"}}, {48, {4, 4, "FF"}}}, std::nullopt, std::nullopt},
+        {"bad data in the last row", {{1, {1, 0, "FD01"}}, {48, {1, 0, "XY"}}}, 48, kNotHex + "XY"},
         {"earlier selection fault wins over later bad data",
          {{3, {-1, 0, "12"}}, {4, {1, 0, "0G"}}},
+         3,
          "第3行未选择按键或动作，请检查\r\n12"},
         {"earlier bad data wins over later length fault",
          {{2, {0, 0, "0G"}}, {9, {1, 0, k59Digits}}},
+         2,
          kNotHex + "0G"},
     };
     for (const auto& c : cases) {
         panel::LearningRows rows;
         for (const auto& [row, values] : c.rows) rows[static_cast<std::size_t>(row - 1)] = values;
+        EXPECT_EQ(WriteRules::firstRefusedRow(rows), c.row) << c.name;
         const std::optional<std::string> got = WriteRules::firstRefusal(rows);
         ASSERT_EQ(got.has_value(), c.message.has_value()) << c.name;
         if (got) {

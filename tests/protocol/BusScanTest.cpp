@@ -52,6 +52,36 @@ TEST(BusScan, ClassifiesWhatCameBackForOneAddress) {
     }
 }
 
+struct ReadCase {
+    const char* name;
+    std::vector<const char*> bursts;
+    Heard heard;
+    std::uint8_t address;
+    std::uint8_t keyModeCode;
+};
+
+// A read outside the scan asks no address: any one clean reply is the answer.
+TEST(BusScan, JudgesWhatOneReadHeard) {
+    const std::vector<ReadCase> cases = {
+        {"nothing", {}, Heard::Nothing, 0, 0},
+        {"empty bursts", {"", ""}, Heard::Nothing, 0, 0},
+        {"one reply", {"7F 77 88 02"}, Heard::OneReply, 0x7F, 0x02},
+        {"address 00, unknown mode", {"00 77 88 09"}, Heard::OneReply, 0x00, 0x09},
+        {"two panels interleaved", {"01 02 77 77 88 88 00 00"}, Heard::Several, 0, 0},
+        {"two clean bursts", {"01 77 88 00", "02 77 88 00"}, Heard::Several, 0, 0},
+        {"garbled", {"01 77 89 00"}, Heard::Several, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Bytes> bursts;
+        for (const char* b : c.bursts) bursts.push_back(expected::bytes(b));
+        const ReadAnswer answer = judgeRead(bursts);
+        EXPECT_EQ(answer.heard, c.heard);
+        EXPECT_EQ(answer.address, c.address);
+        EXPECT_EQ(answer.keyModeCode, c.keyModeCode);
+    }
+}
+
 struct TextCase {
     const char* name;
     AddressResult result;

@@ -23,8 +23,10 @@
 // The verdicts need the answers inside the reply window, and a virtual bus
 // on a loaded machine may answer tens of milliseconds late. At this rate the
 // tool's own window is 93 ms, as roomy as the one tst_bus_scan passes in, for
-// the window's page and the command line, which take no window but their
-// own; the virtual bus carries the bytes at once whatever the rate.
+// the window's page, which takes no window but its own (the command line,
+// which takes only the rates a panel speaks, is given this window through
+// --reply-window); the virtual bus carries the bytes at once
+// whatever the rate.
 inline constexpr int kScanBaud = 1200;
 
 class ScanRig {

@@ -82,11 +82,16 @@ void BusScanTest::exampleBusClassifiesExactly() {
     QCOMPARE(heard[2].verdict, Verdict::Found);
     QCOMPARE(int(heard[2].keyModeCode), 0x05);
     QCOMPARE(results[0x20 - 1].verdict, Verdict::Silent);
-    // Every panel that answered was let out of configuration state again; the
-    // silent one stays in it, as nothing told the scan it was there.
-    for (const auto& panel : rig.bus().panels()) {
-        QVERIFY2(panel.configState == panel.silent, sim::formatPanelState(panel).c_str());
-    }
+    // Every panel was let out of configuration state again, the silent one by
+    // the scan's closing exit for 00.
+    const auto noneInConfigurationState = [&rig] {
+        for (const auto& panel : rig.bus().panels()) {
+            if (panel.configState) return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(noneInConfigurationState(), 5000);
+    QCOMPARE(rig.frames().last(), kExitAll);
 }
 
 void BusScanTest::framesOfOneFoundAndOneSilentAddress() {
@@ -94,9 +99,10 @@ void BusScanTest::framesOfOneFoundAndOneSilentAddress() {
     QVERIFY(rig.ready());
     rig.start({0x01, 0x02}, kRoomyWindow);
     QCOMPARE(rig.waitForEnd(kScanDeadline), std::optional(command::Outcome::Completed));
+    QVERIFY(rig.bus().waitForFrames(7, std::chrono::seconds(5)));
     QCOMPARE(rig.frames(), (QStringList{kExitAll, "FD 66 66 66 66 AA AA AA CF 01", kRead,
                                         "FD 66 66 66 66 AA AA BB CF 01",
-                                        "FD 66 66 66 66 AA AA AA CF 02", kRead}));
+                                        "FD 66 66 66 66 AA AA AA CF 02", kRead, kExitAll}));
 }
 
 void BusScanTest::stopFinishesTheCurrentAddressOnly() {
@@ -111,12 +117,12 @@ void BusScanTest::stopFinishesTheCurrentAddressOnly() {
     QCOMPARE(rig.scan().results().size(), std::size_t{2});
     QVERIFY(!rig.runner().isBusy());
     // The bus records a frame once it has seen 3 ms of silence after it.
-    QVERIFY(rig.bus().waitForFrames(7, std::chrono::seconds(2)));
-    QVERIFY(!rig.bus().waitForFrames(8, std::chrono::milliseconds(200)));
+    QVERIFY(rig.bus().waitForFrames(8, std::chrono::seconds(2)));
+    QVERIFY(!rig.bus().waitForFrames(9, std::chrono::milliseconds(200)));
     QCOMPARE(rig.frames(),
              (QStringList{kExitAll, "FD 66 66 66 66 AA AA AA CF 01", kRead,
                           "FD 66 66 66 66 AA AA BB CF 01", "FD 66 66 66 66 AA AA AA CF 02", kRead,
-                          "FD 66 66 66 66 AA AA BB CF 02"}));
+                          "FD 66 66 66 66 AA AA BB CF 02", kExitAll}));
 }
 
 void BusScanTest::pulledPortEndsTheScan() {

@@ -14,6 +14,7 @@
 
 #include "PanelBus.h"
 #include "ProgramRun.h"
+#include "ReplyWindow.h"
 #include "ScanRig.h"
 #include "TestMain.h"
 
@@ -63,11 +64,12 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
     std::vector<sim::PanelState> panels{panelAt(0x01, 0x00), panelAt(0x05, 0x03),
                                         panelAt(0x05, 0x04), panelAt(0x08, 0x02, true),
                                         panelAt(0x0C, 0x05)};
-    for (sim::PanelState& panel : panels) panel.baudRate = kScanBaud;
     sim::PanelBus bus(panels);
     QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
-    const Run r = run({"--scan", "9", "--baud", QString::number(kScanBaud), "--from", "01", "--to",
-                       "10"});
+    // The program takes only the rates a panel speaks; its reply window is
+    // widened to the one of kScanBaud instead.
+    const Run r = run({"--scan", "9", "--baud", "9600", "--from", "01", "--to", "10",
+                       "--reply-window", QString::number(scan::replyWindow(kScanBaud).count())});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QByteArray());
     // UTF-8 (this source file's own encoding) without a byte-order mark, CR LF line ends.
@@ -76,8 +78,12 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
                                "05,,地址冲突\r\n"
                                "0C,单双击模式,正常\r\n"));
     // 16 addresses, each entered and read, the exit for 00 first, one per
-    // answer, and one more for 00 after the garbled answer.
-    QCOMPARE(bus.receivedFrames().size(), std::size_t{1 + 16 * 2 + 3 + 1});
+    // answer, one more for 00 after the garbled answer, and the closing exit
+    // for 00 that lets the silent panel 08 out.
+    constexpr std::size_t kFrames = 1 + 16 * 2 + 3 + 1 + 1;
+    QVERIFY(bus.waitForFrames(kFrames, std::chrono::seconds(5)));
+    QCOMPARE(bus.receivedFrames().size(), kFrames);
+    QVERIFY(!bus.panels()[3].configState);
 }
 
 void ScanCommandLineTest::aLongerReplyWindowWaitsForALatePanel() {
@@ -90,9 +96,9 @@ void ScanCommandLineTest::aLongerReplyWindowWaitsForALatePanel() {
     QCOMPARE(r.out, QByteArray("地址,按键模式,结果\r\n"
                                "01,自定义A码,正常\r\n"
                                "03,自定义AB码,正常\r\n"));
-    // After each read frame the scan listens 200 ms past the frame's own 18 ms.
-    // The last read frame ends the scan: nothing follows it.
-    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(218)), 3);
+    // After each read frame the scan listens 200 ms past the frame's own 18 ms;
+    // the closing exit for 00 follows the last one.
+    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(218)), 4);
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
@@ -127,8 +133,16 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
                                       "--scan takes a port number from 1 to 999, not \"COM9\"");
     QTest::newRow("port 0") << QStringList{"--scan=0"}
                             << QByteArray("--scan takes a port number from 1 to 999, not \"0\"");
+    // Only the four rates a panel speaks.
+    const QByteArray rates = "--baud takes 9600, 19200, 38400 or 115200, not ";
     QTest::newRow("rate text") << QStringList{"--scan", "9", "--baud", "fast"}
-                               << QByteArray("--baud takes a rate in bit/s, not \"fast\"");
+                               << rates + "\"fast\"";
+    QTest::newRow("rate 1234") << QStringList{"--scan", "9", "--baud", "1234"}
+                               << rates + "\"1234\"";
+    QTest::newRow("rate 57600") << QStringList{"--scan", "9", "--baud=57600"}
+                                << rates + "\"57600\"";
+    QTest::newRow("a bad rate after a good one")
+        << QStringList{"--scan", "9", "--baud", "9600", "--baud", "4800"} << rates + "\"4800\"";
     QTest::newRow("from 00")
         << QStringList{"--scan", "9", "--from", "00"}
         << QByteArray("--from takes an address of two hex digits, 01 to FE, not \"00\"");

@@ -169,9 +169,9 @@ void ScanPageTest::aTypedReplyWindowIsWaitedAtEachAddress() {
     QCOMPARE(page.replyWindow()->text(), QStringLiteral("150"));
     QVERIFY(page.scan("01", "03"));
     QCOMPARE(page.rows(), (QStringList{"01|自定义A码|正常", "02|固定AB码|正常"}));
-    // Each read frame is followed by its own 18 ms and the 150 ms typed.
-    // The last read frame ends the scan: nothing follows it.
-    QCOMPARE(readFramesWaitedAfter(w.bus().receivedFrames(), std::chrono::milliseconds(168)), 2);
+    // Each read frame is followed by its own 18 ms and the 150 ms typed; the
+    // closing exit for 00 follows the last one.
+    QCOMPARE(readFramesWaitedAfter(w.bus().receivedFrames(), std::chrono::milliseconds(168)), 3);
 }
 
 void ScanPageTest::scanOfTheExampleBus() {
@@ -235,16 +235,19 @@ void ScanPageTest::stopEndsAfterTheCurrentAddress() {
     QVERIFY(page.waitForFrames(6));
     QTest::mouseClick(page.stop(), Qt::LeftButton);
     QVERIFY(page.waitForScanEnd());
-    // Every address up to the last one scanned was entered and read, and the
-    // three that answered were let out again; nothing came after.
+    // Every address up to the last one scanned was entered and read, the
+    // three that answered were let out again, and the exit for 00 closed the
+    // scan; nothing came after.
     const int last = page.bar()->value();
     QVERIFY2(last >= 2 && last < 10, QByteArray::number(last));
-    const std::size_t expected = 1 + 2 * std::size_t(last) + std::size_t(std::min(last, 3));
+    const std::size_t expected = 1 + 2 * std::size_t(last) + std::size_t(std::min(last, 3)) + 1;
     QVERIFY(page.waitForFrames(expected));
     QVERIFY(!w.bus().waitForFrames(expected + 1, std::chrono::milliseconds(200)));
-    const QString lastFrame = spacedHex(w.bus().receivedFrames().back().bytes);
-    QCOMPARE(lastFrame, last <= 3 ? QStringLiteral("FD 66 66 66 66 AA AA BB CF 0%1").arg(last)
-                                  : QStringLiteral("FD 66 66 66 66 DD DD DD CF"));
+    const std::vector<sim::TimedBytes> frames = w.bus().receivedFrames();
+    QCOMPARE(spacedHex(frames.back().bytes), QStringLiteral("FD 66 66 66 66 AA AA BB CF"));
+    QCOMPARE(spacedHex(frames[frames.size() - 2].bytes),
+             last <= 3 ? QStringLiteral("FD 66 66 66 66 AA AA BB CF 0%1").arg(last)
+                       : QStringLiteral("FD 66 66 66 66 DD DD DD CF"));
     QVERIFY(page.endText().startsWith(QStringLiteral("扫描已停止：")));
     QVERIFY(page.start()->isEnabled());
 }

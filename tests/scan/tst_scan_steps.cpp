@@ -91,15 +91,16 @@ void ScanStepsTest::receive(const QByteArray& bytes) {
 void ScanStepsTest::stepsInOrder() {
     const Command c = scan_->command({0x1E, 0x1F}, std::chrono::milliseconds(17));
     QCOMPARE(c.name, QStringLiteral("总线扫描"));
-    QCOMPARE(describe(c.steps), (QStringList{"ask", "call", "send FD66666666AAAABBCF", "call",
-                                             "send FD66666666AAAAAACF1E", "send FD66666666DDDDDDCF",
-                                             "wait 17", "call", "call", "send FD66666666AAAAAACF1F",
-                                             "send FD66666666DDDDDDCF", "wait 17", "call",
-                                             "call"}));
+    QCOMPARE(describe(c.steps),
+             (QStringList{"ask", "call", "send FD66666666AAAABBCF", "call",
+                          "send FD66666666AAAAAACF1E", "send FD66666666DDDDDDCF", "wait 17", "call",
+                          "call", "send FD66666666AAAAAACF1F", "send FD66666666DDDDDDCF", "wait 17",
+                          "call", "call", "send FD66666666AAAABBCF"}));
     QCOMPARE(std::get<Ask>(c.steps[0]).text,
              QStringLiteral(
                  "即将扫描总线地址 1E 到 1F；扫描前总线上_所有_面板将退出配置状态（地址 00）；"));
-    QCOMPARE(describe(c.onSendFailure), (QStringList{"other", "call"}));
+    // A frame that did not go out: the note, and the exit for 00 when the port is still there.
+    QCOMPARE(describe(c.onSendFailure), (QStringList{"other", "call", "send FD66666666AAAABBCF"}));
 }
 
 void ScanStepsTest::burstStillOpenAtTheWindowsEndIsWaitedFor() {
@@ -157,10 +158,11 @@ void ScanStepsTest::stopEndsBeforeTheNextAddress() {
     // The address under way is finished, exit frame and all ...
     run(c.steps[7], verdict);
     QCOMPARE(describe(verdict.inserted), QStringList{"send FD66666666AAAABBCF01"});
-    // ... and the next one does not begin.
+    // ... and the next one does not begin: the exit for 00 is all that follows.
     RecordingFlow next;
     run(c.steps[8], next);
     QVERIFY(next.ended);
+    QCOMPARE(describe(next.inserted), QStringList{"send FD66666666AAAABBCF"});
     QCOMPARE(scan_->results().size(), std::size_t{1});
 }
 
@@ -236,7 +238,7 @@ void ScanStepsTest::busIsHeardOnlyDuringAScan() {
         RecordingFlow second, secondVerdict, last;
         run(c.steps[8], second);
         run(c.steps[12], secondVerdict);
-        run(c.steps.back(), last);
+        run(c.steps[c.steps.size() - 2], last);
     } else if (ending == QLatin1String("stopped")) {
         scan_->requestStop();
         RecordingFlow next;
@@ -244,7 +246,7 @@ void ScanStepsTest::busIsHeardOnlyDuringAScan() {
         QVERIFY(next.ended);
     } else {
         RecordingFlow failed;
-        run(c.onSendFailure.back(), failed);
+        run(c.onSendFailure[1], failed);
     }
     chatter();
     receive(QByteArray::fromHex("0177"));

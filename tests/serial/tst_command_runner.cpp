@@ -268,7 +268,8 @@ void CommandRunnerTest::answerDecidesWhetherTheCommandGoesOn() {
 
 void CommandRunnerTest::failedSendRunsTheFailureSteps() {
     // The port is closed: the first frame fails, nothing after it goes out,
-    // and only the failure steps run (their own frames are skipped).
+    // and only the failure steps run (their own frame fails as well and is
+    // passed by).
     Outcome outcome{};
     QVERIFY(runToEnd({QStringLiteral("test"),
                       {Progress{50}, Send{"01"}, Progress{100}, Send{"02"}},

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "BusConnection.h"
 #include "HexText.h"
+#include "PanelRead.h"
 
 namespace {
 
@@ -25,4 +27,8 @@ QStringList BusWindow::frames(std::size_t count) const {
     if (!bus_.waitForFrames(count, std::chrono::seconds(10))) return out;
     for (const sim::TimedBytes& frame : bus_.receivedFrames()) out << spacedHex(frame.bytes);
     return out;
+}
+
+void BusWindow::widenReplyWindow() {
+    window_->busConnection().panelRead().setReplyWindow(kRoomyReplyWindow);
 }

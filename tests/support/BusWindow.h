@@ -4,6 +4,7 @@
 // its port opened through 按钮1.
 
 #include <QStringList>
+#include <chrono>
 #include <vector>
 
 #include "PanelBus.h"
@@ -26,8 +27,15 @@ public:
     explicit BusWindow(std::vector<sim::PanelState> panels = {sim::PanelState{}},
                        int baudRate = 9600);
 
+    // What a test checks does not hang on the reply window, while a virtual
+    // bus on a machine shared by several builds has been seen to answer 90 ms
+    // late: the window's reads wait this long for their answer once
+    // widenReplyWindow() was called. bench/scan measures the tool's own window.
+    static constexpr std::chrono::milliseconds kRoomyReplyWindow{100};
+
     // True when the bus runs and the window shows the port open.
     bool ready() const { return started_ && window_.showsOpen(); }
+    void widenReplyWindow();
 
     TestDataFolder& folder() { return folder_; }
     sim::PanelBus& bus() { return bus_; }

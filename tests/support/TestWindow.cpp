@@ -69,11 +69,13 @@ void TestWindow::startPort(const QString& portText, const QString& baudText) {
 bool TestWindow::showsOpen() const {
     return button("按钮1")->text() == QStringLiteral("关闭") &&
            window_->statusText().startsWith(QStringLiteral("状态：串口号:")) &&
-           enabledDeviceButtons() == static_cast<int>(DeviceButtons::kCount);
+           enabledDeviceButtons() == static_cast<int>(DeviceButtons::kCount) &&
+           !edit("编辑框1")->isEnabled() && !edit("编辑框2")->isEnabled();
 }
 
 bool TestWindow::showsClosed() const {
     return button("按钮1")->text() == QStringLiteral("启动") &&
            window_->statusText().startsWith(QStringLiteral("状态：串口未打开...")) &&
-           enabledDeviceButtons() == 0;
+           enabledDeviceButtons() == 0 && edit("编辑框1")->isEnabled() &&
+           edit("编辑框2")->isEnabled();
 }

@@ -51,9 +51,10 @@ public:
 
     // Types the two port texts and clicks "启动".
     void startPort(const QString& portText, const QString& baudText = QStringLiteral("9600"));
+    // Caption 关闭, device buttons on, the open status and the port boxes locked.
     bool showsOpen() const;
-    // Caption 启动, device buttons off, and the closed status (a failed
-    // opening adds its reason after it).
+    // Caption 启动, device buttons off, the port boxes free, and the closed
+    // status (a failed opening adds its reason after it).
     bool showsClosed() const;
 
 private:
