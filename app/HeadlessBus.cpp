@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "ReplyWindow.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
@@ -37,6 +39,16 @@ command::Outcome HeadlessBus::run(command::Command command) {
     if (runner_.start(std::move(command))) QCoreApplication::exec();
     QObject::disconnect(connection);
     return outcome;
+}
+
+std::chrono::milliseconds commandLineReplyWindow(const std::optional<int>& typedMs, int baudRate) {
+    if (typedMs) return std::chrono::milliseconds(*typedMs);
+    constexpr int kLongestWindowMs = 1000;
+    const std::chrono::milliseconds own = scan::replyWindow(baudRate);
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("PANEL_SCAN_REPLY_WINDOW_MS", &ok);
+    if (!ok || wanted <= own.count() || wanted > kLongestWindowMs) return own;
+    return std::chrono::milliseconds(wanted);
 }
 
 void printErr(const QString& text) {

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 #include "BurstMonitor.h"
 #include "Command.h"
 #include "CommandRunner.h"
@@ -34,6 +37,12 @@ private:
     CommandRunner runner_;
     BurstMonitor monitor_;
 };
+
+// How long --scan and --check listen at each address: --reply-window when
+// given; else the rate's own window, widened (never narrowed) to
+// PANEL_SCAN_REPLY_WINDOW_MS milliseconds, up to a second, when that is set
+// (an adapter with a long latency, or a virtual bus on a loaded machine).
+std::chrono::milliseconds commandLineReplyWindow(const std::optional<int>& typedMs, int baudRate);
 
 // Standard error at once, in the locale's encoding.
 void printErr(const QString& text);

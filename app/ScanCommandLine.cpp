@@ -13,19 +13,6 @@ namespace ScanCommandLine {
 
 namespace {
 
-// The reply window for the rate, widened (never narrowed) to
-// PANEL_SCAN_REPLY_WINDOW_MS milliseconds, up to a second, when that is set:
-// an adapter with a long latency, or a virtual bus on a loaded machine,
-// answers later than the rate's own window allows.
-std::chrono::milliseconds scanReplyWindow(int baudRate) {
-    constexpr int kLongestWindowMs = 1000;
-    const std::chrono::milliseconds own = scan::replyWindow(baudRate);
-    bool ok = false;
-    const int wanted = qEnvironmentVariableIntValue("PANEL_SCAN_REPLY_WINDOW_MS", &ok);
-    if (!ok || wanted <= own.count() || wanted > kLongestWindowMs) return own;
-    return std::chrono::milliseconds(wanted);
-}
-
 int scan(const Options& options) {
     HeadlessBus bus(options.port, options.baudRate);
     if (!bus.open()) return kPortNotOpened;
@@ -42,9 +29,8 @@ int scan(const Options& options) {
                                           .arg(done == total ? QStringLiteral("\n") : QString()));
                          });
     }
-    const std::chrono::milliseconds window = options.replyWindowMs
-                                                 ? std::chrono::milliseconds(*options.replyWindowMs)
-                                                 : scanReplyWindow(options.baudRate);
+    const std::chrono::milliseconds window =
+        commandLineReplyWindow(options.replyWindowMs, options.baudRate);
     const command::Outcome outcome =
         bus.run(busScan.command({options.first, options.last}, window));
     if (outcome != command::Outcome::Completed) {

@@ -81,9 +81,8 @@ int check(const Options& options) {
             printErr(QStringLiteral("\rchecking %1/%2").arg(done).arg(total));
         });
     }
-    const std::chrono::milliseconds window = options.replyWindowMs
-                                                 ? std::chrono::milliseconds(*options.replyWindowMs)
-                                                 : scan::replyWindow(options.baudRate);
+    const std::chrono::milliseconds window =
+        commandLineReplyWindow(options.replyWindowMs, options.baudRate);
     const command::Outcome outcome =
         line.run(check.command(*plan, *bus, {options.first, options.last}, window));
     if (showProgress) printErr(QStringLiteral("\n"));

@@ -56,8 +56,17 @@ QString SiteTableModel::cellText(const site::PlannedPanel& panel, int column) co
             return Gbk::toQString(record[RecordField::WrittenAt]);
         case ReadBackColumn:
             return joined(record, RecordField::ReadBackAddress, RecordField::ReadBackMode);
-        case CheckColumn:
-            return Gbk::toQString(record[RecordField::CheckResult]);
+        case CheckColumn: {
+            // Where the bus differs, what it said beside it: both modes, or
+            // both addresses, are then on the row.
+            const std::string& result = record[RecordField::CheckResult];
+            const QString text = Gbk::toQString(result);
+            if (result == site::resultText(site::CheckResult::ModeDiffers))
+                return QStringLiteral("%1：%2").arg(text, Gbk::toQString(record[RecordField::CheckMode]));
+            if (result == site::resultText(site::CheckResult::AddressDiffers))
+                return QStringLiteral("%1：%2").arg(text, Gbk::toQString(record[RecordField::CheckAddress]));
+            return text;
+        }
         case CommissionColumn:
             return Gbk::toQString(record[RecordField::CommissionResult]);
         case WalkColumn:

@@ -42,24 +42,25 @@ Command BusScanCommand::command(AddressRange range, std::chrono::milliseconds re
                  {Ask{prompt(range)}},
                  {Note{QStringLiteral("总线扫描未完成：串口发送失败")}, end, exitAll}};
     for (Step& step : steps(range, replyWindow)) scan.steps.push_back(std::move(step));
-    // However the scan ends, its last frame lets every panel out.
-    scan.steps.push_back(exitAll);
     return scan;
 }
 
 std::vector<Step> BusScanCommand::steps(AddressRange range, std::chrono::milliseconds replyWindow) {
     QPointer<BusScanCommand> self(this);
+    const Send exitAll{Frames::ExitConfigFrame("00")};
     std::vector<Step> scan;
     scan.push_back(Call{[self, total = range.count()](Flow&) {
         if (self) self->begin(total);
     }});
-    scan.push_back(Send{Frames::ExitConfigFrame("00")});
+    scan.push_back(exitAll);
     for (int address = range.first; address <= range.last; ++address) {
         addAddressSteps(address, replyWindow, scan);
     }
     scan.push_back(Call{[self](Flow&) {
         if (self) self->end();
     }});
+    // A panel that stayed silent in configuration state is let out.
+    scan.push_back(exitAll);
     return scan;
 }
 
@@ -79,6 +80,7 @@ std::vector<Step> BusScanCommand::askAgainSteps(const std::vector<int>& addresse
     again.push_back(Call{[self](Flow&) {
         if (self) self->end();
     }});
+    again.push_back(Send{Frames::ExitConfigFrame("00")});
     return again;
 }
 

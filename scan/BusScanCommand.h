@@ -85,7 +85,8 @@ signals:
 private:
     void begin(int total);
     void beginAgain(int total);
-    // Bursts are kept from now on, and verdicts go into `into`, emptied first.
+    // Verdicts go into `into`, emptied first; the bus is heard from the first
+    // address on.
     void listen(int total, std::vector<protocol::BusScan::AddressResult>& into);
     void beginAddress(int address, command::Flow& flow);
     void finishAddress(int address, command::Flow& flow);

@@ -179,6 +179,13 @@ std::string summaryText(const CheckOutcome& outcome) {
         if (!text.empty()) text += Gbk::fromUtf8("，");
         text += resultText(result) + " " + std::to_string(counts[result]);
     }
+    // Which addresses answered unplanned, and with what, since no row shows them.
+    for (std::size_t i = 0; i < outcome.unplanned.size(); ++i) {
+        const UnplannedAnswer& extra = outcome.unplanned[i];
+        text += Gbk::fromUtf8(i == 0 ? "（" : "，") + hexByte(extra.address);
+        if (extra.busMode) text += " " + modeText(extra.busMode);
+        if (i + 1 == outcome.unplanned.size()) text += Gbk::fromUtf8("）");
+    }
     return text;
 }
 

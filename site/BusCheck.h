@@ -81,7 +81,8 @@ void recordCheck(Site& site, const CheckOutcome& outcome, const std::string& tim
 // one per unplanned answer (empty name, the chosen bus's label). GBK, CR LF.
 std::string checkCsv(const Site& site, const BusChoice& bus, const CheckOutcome& outcome);
 
-// "正常 5，模式不符 1，地址不符 0，地址冲突 1，未应答 1，计划外 1" (GBK).
+// "正常 5，模式不符 1，地址不符 0，地址冲突 1，未应答 1，计划外 1（0C 固定A码）" (GBK):
+// the counts, then each unplanned address with the mode it answered with.
 std::string summaryText(const CheckOutcome& outcome);
 
 }  // namespace site

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "ConfigFile.h"
+#include "ReplaceWatch.h"
 
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -265,39 +265,13 @@ TEST_F(ConfigFileTest, SavingOverOwnFileEqualsAFreshSaveAndLeavesNoOtherFile) {
 TEST_F(ConfigFileTest, SaveReplacesTheFileWithoutWritingIntoIt) {
     const QString file = path("watched.mbvek");
     writeBytes(file, "[Notes]\r\nkept=1\r\n");
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    const int onFile = inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_MODIFY);
-    const int onFolder =
-        inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(),
-                          IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO);
-    ASSERT_GE(onFile, 0);
-    ASSERT_GE(onFolder, 0);
-
-    ASSERT_TRUE(writeConfig(file, sampleValues()));
-
-    // Everything the save did is queued by now.
-    int oldFileModified = 0;
-    std::vector<std::string> underItsName;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            if (event->wd == onFile && (event->mask & IN_MODIFY)) ++oldFileModified;
-            if (event->wd == onFolder && event->len > 0 &&
-                std::string(event->name) == "watched.mbvek") {
-                underItsName.push_back((event->mask & IN_MODIFY)       ? "written"
-                                       : (event->mask & IN_CREATE)     ? "created"
-                                       : (event->mask & IN_DELETE)     ? "removed"
-                                       : (event->mask & IN_MOVED_FROM) ? "renamed away"
-                                                                       : "renamed in");
-            }
-        }
-    }
-    close(watch);
-    EXPECT_EQ(oldFileModified, 0);
-    EXPECT_EQ(underItsName, std::vector<std::string>{"renamed in"});
+    bool saved = false;
+    const ReplaceSeen seen =
+        watchReplacement(file, [&] { saved = writeConfig(file, sampleValues()); });
+    ASSERT_TRUE(seen.watched);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(seen.oldFileModified, 0);
+    EXPECT_EQ(seen.underItsName, std::vector<std::string>{"renamed in"});
     EXPECT_EQ(readConfig(file).port.portNumber, "3");
 }
 

@@ -25,7 +25,7 @@
 // tool's own window is 93 ms, as roomy as the one tst_bus_scan passes in, for
 // the window's page, which takes no window but its own (the command line,
 // which takes only the rates a panel speaks, is given this window through
-// --reply-window); the virtual bus carries the bytes at once
+// PANEL_SCAN_REPLY_WINDOW_MS); the virtual bus carries the bytes at once
 // whatever the rate.
 inline constexpr int kScanBaud = 1200;
 

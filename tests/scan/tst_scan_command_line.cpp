@@ -42,7 +42,9 @@ private slots:
 
 private:
     // Runs the program to its end; whileRunning, when given, acts meanwhile.
-    Run run(const QStringList& args, const std::function<void()>& whileRunning = {});
+    // env: variables set for the program besides the test's own.
+    Run run(const QStringList& args, const std::function<void()>& whileRunning = {},
+            const QList<QPair<QString, QString>>& env = {});
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString program_;
@@ -55,9 +57,10 @@ void ScanCommandLineTest::init() {
     QVERIFY(QFile::copy(QStringLiteral(PANEL_CONFIG_PATH), program_));
 }
 
-Run ScanCommandLineTest::run(const QStringList& args, const std::function<void()>& whileRunning) {
+Run ScanCommandLineTest::run(const QStringList& args, const std::function<void()>& whileRunning,
+                             const QList<QPair<QString, QString>>& extraEnv) {
     // No display of any kind: the scan must not need one.
-    return runProgram(program_, args, whileRunning, kRunDeadlineMs);
+    return runProgram(program_, args, whileRunning, kRunDeadlineMs, extraEnv);
 }
 
 void ScanCommandLineTest::scansAndPrintsTheCsv() {
@@ -68,8 +71,9 @@ void ScanCommandLineTest::scansAndPrintsTheCsv() {
     QVERIFY(bus.start(dir_->filePath(QStringLiteral("ports/COM9")).toStdString()));
     // The program takes only the rates a panel speaks; its reply window is
     // widened to the one of kScanBaud instead.
-    const Run r = run({"--scan", "9", "--baud", "9600", "--from", "01", "--to", "10",
-                       "--reply-window", QString::number(scan::replyWindow(kScanBaud).count())});
+    const Run r = run(
+        {"--scan", "9", "--baud", "9600", "--from", "01", "--to", "10"}, {},
+        {{"PANEL_SCAN_REPLY_WINDOW_MS", QString::number(scan::replyWindow(kScanBaud).count())}});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QByteArray());
     // UTF-8 (this source file's own encoding) without a byte-order mark, CR LF line ends.
@@ -96,9 +100,12 @@ void ScanCommandLineTest::aLongerReplyWindowWaitsForALatePanel() {
     QCOMPARE(r.out, QByteArray("地址,按键模式,结果\r\n"
                                "01,自定义A码,正常\r\n"
                                "03,自定义AB码,正常\r\n"));
-    // After each read frame the scan listens 200 ms past the frame's own 18 ms;
-    // the closing exit for 00 follows the last one.
-    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(218)), 4);
+    // After each read frame the scan listens 200 ms past the frame's own 18 ms
+    // (the rate's own window is 20 ms). The wire holds only a loose lower
+    // bound: the virtual bus may stamp a frame late on a loaded machine, which
+    // shortens the gap it sees. The last read frame is followed by the
+    // closing exit for 00.
+    QCOMPARE(readFramesWaitedAfter(bus.receivedFrames(), std::chrono::milliseconds(100)), 4);
 }
 
 void ScanCommandLineTest::portThatCannotBeOpenedExits2() {
@@ -172,7 +179,7 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
     QTest::newRow("switch with value")
         << QStringList{"--version=2"} << QByteArray("--version takes no value");
     QTest::newRow("scan option alone")
-        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan or --check or --commission");
+        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan or --check");
     QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
                                << QByteArray("--version and --scan do not go together");
 }

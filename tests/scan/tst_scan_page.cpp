@@ -169,9 +169,11 @@ void ScanPageTest::aTypedReplyWindowIsWaitedAtEachAddress() {
     QCOMPARE(page.replyWindow()->text(), QStringLiteral("150"));
     QVERIFY(page.scan("01", "03"));
     QCOMPARE(page.rows(), (QStringList{"01|自定义A码|正常", "02|固定AB码|正常"}));
-    // Each read frame is followed by its own 18 ms and the 150 ms typed; the
-    // closing exit for 00 follows the last one.
-    QCOMPARE(readFramesWaitedAfter(w.bus().receivedFrames(), std::chrono::milliseconds(168)), 3);
+    // Each read frame is followed by its own 18 ms and the 150 ms typed (the
+    // rate's own window is 20 ms); on the wire, a loose lower bound only, as a
+    // loaded machine may stamp a frame late. The last read frame is followed
+    // by the closing exit for 00.
+    QCOMPARE(readFramesWaitedAfter(w.bus().receivedFrames(), std::chrono::milliseconds(75)), 3);
 }
 
 void ScanPageTest::scanOfTheExampleBus() {

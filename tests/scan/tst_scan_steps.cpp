@@ -68,7 +68,10 @@ private slots:
     void replyWindowFollowsTheLineRate();
 
 private:
-    void receive(const QByteArray& bytes);
+    // Returns the arrival it gave the read.
+    ArrivalTime receive(const QByteArray& bytes);
+    // A read that goes on the burst of the read that arrived at `previous`.
+    void receiveAfter(const QByteArray& bytes, ArrivalTime previous);
 
     std::unique_ptr<SerialPortObject> port_;
     std::unique_ptr<BurstMonitor> monitor_;
@@ -84,8 +87,15 @@ void ScanStepsTest::init() {
 
 // As the port hands a read over; it arrived a burst period ago, so the
 // burst can close at once.
-void ScanStepsTest::receive(const QByteArray& bytes) {
-    emit port_->received(bytes, ArrivalClock::now() - BurstMonitor::kBurstPeriod);
+ArrivalTime ScanStepsTest::receive(const QByteArray& bytes) {
+    const ArrivalTime at = ArrivalClock::now() - BurstMonitor::kBurstPeriod;
+    emit port_->received(bytes, at);
+    return at;
+}
+
+// 2 ms after the read before, however late the test itself gets here.
+void ScanStepsTest::receiveAfter(const QByteArray& bytes, ArrivalTime previous) {
+    emit port_->received(bytes, previous + std::chrono::milliseconds(2));
 }
 
 void ScanStepsTest::stepsInOrder() {
@@ -109,13 +119,13 @@ void ScanStepsTest::burstStillOpenAtTheWindowsEndIsWaitedFor() {
     run(c.steps[1], start);
     run(c.steps[3], begin);
     // Half the answer has come when the window ends: the verdict waits.
-    receive(QByteArray::fromHex("0577"));
+    const ArrivalTime firstHalf = receive(QByteArray::fromHex("0577"));
     RecordingFlow first;
     run(c.steps[7], first);
     QCOMPARE(describe(first.inserted), (QStringList{"wait 12", "call"}));
     QVERIFY(scan_->results().empty());
     // The rest comes, the burst closes: the panel is found and let out again.
-    receive(QByteArray::fromHex("8803"));
+    receiveAfter(QByteArray::fromHex("8803"), firstHalf);
     monitor_->closeBurst();
     RecordingFlow second;
     run(first.inserted[1], second);

@@ -152,7 +152,7 @@ TEST(BusCheck, OneBusAndItsUnplannedAnswers) {
               ",1号,0A,,计划外,固定A码\r\n"
               ",1号,0C,,计划外,\r\n");
     EXPECT_EQ(utf8(site::summaryText(outcome)),
-              "正常 1，模式不符 1，地址不符 0，地址冲突 1，未应答 1，计划外 3");
+              "正常 1，模式不符 1，地址不符 0，地址冲突 1，未应答 1，计划外 3（03 自定义A码，0A 固定A码，0C）");
 }
 
 TEST(BusCheck, EveryBusWithoutAChoice) {

@@ -338,12 +338,12 @@ void SitePageTest::theCheckKeepsEachResultInTheRecord() {
     QStringList checked;
     for (int r = 0; r < d.model()->rowCount(); ++r)
         checked << d.model()->index(r, 7).data().toString();
-    QCOMPARE(checked, (QStringList{"正常", "正常", "未应答", "正常", "正常", "模式不符", "地址不符",
-                                   "地址冲突"}));
+    QCOMPARE(checked, (QStringList{"正常", "正常", "未应答", "正常", "正常", "模式不符：固定A码",
+                                   "地址不符：19", "地址冲突"}));
     QCOMPARE(
         d.label("透明标签12"),
         QStringLiteral("核对完成：正常 4，模式不符 1，地址不符 1，地址冲突 1，未应答 1，计划外 1"
-                       "；结果已存入现场文件"));
+                       "（0C 自定义AB码）；结果已存入现场文件"));
     QVERIFY(!d.page().isModified());
     const site::SiteRead saved = site::readSiteFile(path);
     QCOMPARE(saved.site, *w.window()->openSite());

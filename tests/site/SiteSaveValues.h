@@ -1,12 +1,12 @@
 #pragma once
-// The two sites the site save loop alternates: sixty panels with full tables
+// Two sites for the save tests, told apart by their fill: sixty panels with full tables
 // and a foreign section that makes each save long.
 
 #include <string>
 
 #include "Site.h"
 
-inline site::Site siteSaveLoopValues(char fill) {
+inline site::Site bigSite(char fill) {
     site::Site s;
     s.name = std::string(8, fill);
     // 2 MB in values short enough to be read back whole.
