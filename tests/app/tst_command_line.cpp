@@ -176,7 +176,8 @@ void CommandLineTest::siteRefusals_data() {
     QTest::newRow("check without site") << QStringList{"--check", "9"} << "--check needs --site";
     QTest::newRow("report without site")
         << QStringList{"--report", "a.html"} << "--report needs --site";
-    QTest::newRow("site alone") << QStringList{"--site", "a"} << "--site needs --check or --report or --commission";
+    QTest::newRow("site alone") << QStringList{"--site", "a"}
+                                << "--site needs --check or --report or --commission";
     QTest::newRow("bus with scan")
         << QStringList{"--scan", "9", "--bus", "1"} << "--bus needs --check";
     QTest::newRow("range with report")

@@ -179,7 +179,7 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
     QTest::newRow("switch with value")
         << QStringList{"--version=2"} << QByteArray("--version takes no value");
     QTest::newRow("scan option alone")
-        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan or --check");
+        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan or --check or --commission");
     QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
                                << QByteArray("--version and --scan do not go together");
 }
