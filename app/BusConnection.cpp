@@ -4,7 +4,10 @@
 #include <QLineEdit>
 
 #include "BurstMonitor.h"
+#include "BusLog.h"
 #include "CommandRunner.h"
+#include "DataFolder.h"
+#include "DiskLog.h"
 #include "FrameSender.h"
 #include "PanelRead.h"
 #include "PortLink.h"
@@ -25,7 +28,9 @@ BusConnection::BusConnection(QWidget& window, const WindowControls& controls,
       ui_(std::make_unique<WindowCommandUi>(window, *controls.progressBar, *monitor_)),
       runner_(new CommandRunner(*sender_, ui_.get(), &window)),
       portLink_(new PortLink(*port_, portTexts, {controls.portNumber, controls.baudRate},
-                             controls.openButton, deviceButtons, std::move(statusLine), &window)) {
+                             controls.openButton, deviceButtons, std::move(statusLine), &window)),
+      busLog_(new buslog::BusLog(&window)),
+      diskLog_(new buslog::DiskLog(DataFolder::logsPath(), buslog::DiskLog::Limits(), &window)) {
     controls.portNumber->setToolTip(QString::fromStdString(portNumberToolTip()));
 }
 

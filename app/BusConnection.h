@@ -1,9 +1,9 @@
 #pragma once
 // The window's side of the panel bus: the serial port object 端口1, the frame
 // sender, the command runner, the burst monitor with the receive monitor
-// that shows what it reports, the read that the set-up commands judge, and
-// the port link, made for the window's controls. The window owns one and
-// wires their signals.
+// that shows what it reports, the read that the set-up commands judge, the
+// port link, and the bus log with its files in the data folder's logs/, made
+// for the window's controls. The window owns one and wires their signals.
 
 #include <memory>
 
@@ -11,6 +11,10 @@
 #include "WindowControls.h"
 
 class BurstMonitor;
+namespace buslog {
+class BusLog;
+class DiskLog;
+}  // namespace buslog
 class CommandRunner;
 class FrameSender;
 class PortLink;
@@ -41,6 +45,8 @@ public:
     ReceiveMonitor& receiveMonitor() { return *monitor_; }
     scan::PanelRead& panelRead() { return *read_; }
     PortLink& portLink() { return *portLink_; }
+    buslog::BusLog& busLog() { return *busLog_; }
+    buslog::DiskLog& diskLog() { return *diskLog_; }
 
 private:
     SerialPortObject* port_;
@@ -51,4 +57,6 @@ private:
     std::unique_ptr<WindowCommandUi> ui_;
     CommandRunner* runner_;
     PortLink* portLink_;
+    buslog::BusLog* busLog_;
+    buslog::DiskLog* diskLog_;
 };

@@ -33,6 +33,11 @@ const std::vector<OptionRow>& optionRows() {
          "Scans the bus on port number N without a window.",
          Role::Selects,
          {Mode::Scan}},
+        {{"monitor"},
+         "N",
+         "Prints every frame received on port number N until Ctrl+C, without a window.",
+         Role::Selects,
+         {Mode::Monitor}},
         {{"check"},
          "N",
          "Holds the site's plan against the bus on port number N (with --site).",
@@ -51,9 +56,10 @@ const std::vector<OptionRow>& optionRows() {
          {Mode::SiteCommission}},
         {{"site"},
          "FILE",
-         "The site file of --check, --report and --commission.",
+         "The site file of --check, --report and --commission; with --monitor, frames "
+         "that carry a planned row's data are named by its panel and row.",
          Role::GoesWith,
-         {Mode::SiteCheck, Mode::SiteReport, Mode::SiteCommission}},
+         {Mode::SiteCheck, Mode::SiteReport, Mode::SiteCommission, Mode::Monitor}},
         {{"panel"},
          "NAME",
          "The planned panel that --commission sets up, by its 名称.",
@@ -68,7 +74,7 @@ const std::vector<OptionRow>& optionRows() {
          "R",
          "The line rate in bit/s: 9600 (default), 19200, 38400 or 115200.",
          Role::GoesWith,
-         {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission}},
+         {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission, Mode::Monitor}},
         {{"from"},
          "XX",
          "The first address asked (default 01).",
@@ -84,6 +90,11 @@ const std::vector<OptionRow>& optionRows() {
          "How long each address is listened to, 1 to 1000 ms (default: 20 at 9600).",
          Role::GoesWith,
          {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission}},
+        {{"for"},
+         "SECONDS",
+         "How long --monitor listens (default: until Ctrl+C).",
+         Role::GoesWith,
+         {Mode::Monitor}},
     };
     return rows;
 }
@@ -195,12 +206,23 @@ std::optional<int> address(const QString& text) {
     return value;
 }
 
+std::optional<double> seconds(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value > 0) || value > MonitorCommandLine::kLongestSeconds) return {};
+    return value;
+}
+
+const QString kPortNumber = QStringLiteral("a port number from 1 to 999");
+
+std::optional<int> portNumber(const QString& text) { return decimal(text, 1, 999); }
+
 // Every value given for the option must be what it takes; the last one counts.
-template <typename Read>
+template <typename Read, typename Value>
 bool readValues(const QCommandLineParser& parser, const QString& name, const QString& wanted,
-                Read read, int& into, QString& error) {
+                Read read, Value& into, QString& error) {
     for (const QString& value : parser.values(name)) {
-        const std::optional<int> v = read(value);
+        const std::optional<Value> v = read(value);
         if (!v) {
             error = QStringLiteral("--%1 takes %2, not \"%3\"").arg(name, wanted, value);
             return false;
@@ -222,11 +244,10 @@ struct BusOptions {
 
 void readBus(const QCommandLineParser& parser, const QString& portOption, BusOptions& o,
              QString& error) {
-    const auto port = [](const QString& v) { return decimal(v, 1, 999); };
     const auto window = [](const QString& v) { return decimal(v, 1, 1000); };
     const QString anAddress = QStringLiteral("an address of two hex digits, 01 to FE");
     int windowMs = 0;
-    if (!readValues(parser, portOption, "a port number from 1 to 999", port, o.port, error) ||
+    if (!readValues(parser, portOption, kPortNumber, portNumber, o.port, error) ||
         !readValues(parser, "baud", panelRatesText(), panelRate, o.baudRate, error) ||
         !readValues(parser, "from", anAddress, address, o.first, error) ||
         !readValues(parser, "to", anAddress, address, o.last, error) ||
@@ -305,6 +326,23 @@ void readSite(const QCommandLineParser& parser, Request& request) {
     }
 }
 
+void readMonitor(const QCommandLineParser& parser, Request& request) {
+    MonitorCommandLine::Options& o = request.monitor;
+    QString& error = request.error;
+    double forSeconds = 0;
+    if (!readValues(parser, "monitor", kPortNumber, portNumber, o.port, error) ||
+        !readValues(parser, "baud", panelRatesText(), panelRate, o.baudRate, error) ||
+        !readValues(parser, "for", "a number of seconds above 0", seconds, forSeconds, error)) {
+        return;
+    }
+    if (parser.isSet(QStringLiteral("for"))) o.seconds = forSeconds;
+    QString sitePath;
+    if (readText(parser, "site", "a site file", sitePath, error) &&
+        parser.isSet(QStringLiteral("site"))) {
+        o.sitePath = sitePath;
+    }
+}
+
 // The modes the arguments select and the options that came without their mode.
 QString checkModes(const QCommandLineParser& parser, Request& request) {
     QStringList selecting;
@@ -363,6 +401,7 @@ Request read(const QStringList& arguments) {
     if (request.mode == Mode::SiteCheck || request.mode == Mode::SiteReport ||
         request.mode == Mode::SiteCommission)
         readSite(parser, request);
+    if (request.mode == Mode::Monitor) readMonitor(parser, request);
     return request;
 }
 
@@ -379,6 +418,7 @@ QString usage() {
                "       panel-config --site FILE --report OUT.html|OUT.csv\n"
                "       panel-config --site FILE --commission N --panel NAME [--baud R]\n"
                "                    [--reply-window MS]\n"
+               "       panel-config --monitor N [--baud R] [--for SECONDS] [--site FILE]\n"
                "       panel-config --help | --version\n"
                "       panel-config [Qt's options for the window]\n"
                "\n"
@@ -419,13 +459,26 @@ QString usage() {
                "planned, 3 read back different, 4 refused (no answer, or more than one\n"
                "panel answered), 1 the port was lost, 2 the port cannot be opened, 65 the\n"
                "site file or the panel's name cannot be used.\n"
+               "--monitor listens on port number N, opened as --scan opens it, at R bit/s\n"
+               "(9600, 19200, 38400 or 115200; default 9600) without sending anything, and\n"
+               "prints every frame it receives as it comes, one line each, cut where the\n"
+               "line stays quiet for 3.5 characters (at least 2 ms), in UTF-8, the columns\n"
+               "separated by tabs: the time of day, the milliseconds since the frame before,\n"
+               "收, the bytes in hex and what they mean:\n"
+               "  10:42:05.123\t30.2\t收\t01 77 88 03\t面板 01 固定AB码\n"
+               "With --site, a frame that carries a planned row's data names its panel and\n"
+               "row:\n"
+               "  10:42:07.480\t2357.3\t收\tA1 B2\t[面板1]「3层 302 门口」 地址05 行07 按键2 单击\n"
+               "It says on standard error once it listens, and ends at Ctrl+C or after\n"
+               "--for SECONDS.\n"
                "\n"
                "Exit codes: 0 done, 64 a bad command line; --scan: 1 the scan broke off,\n"
                "2 the port cannot be opened; --check: 0 every planned panel as planned and\n"
                "nothing unplanned answered, 3 a difference, 1 the port was lost, 2 the port\n"
-               "cannot be opened; --check and --report: 65 the site file cannot be used or\n"
-               "its plan cannot be built (the reason on standard error); --report: 73 the\n"
-               "report cannot be written.\n") +
+               "cannot be opened; --monitor: 1 the port was lost, 2 the port cannot be\n"
+               "opened; --check, --report and --monitor --site: 65 the site file cannot be\n"
+               "used or its plan cannot be built (the reason on standard error); --report:\n"
+               "73 the report cannot be written.\n") +
            (options < 0 ? qtText : qtText.mid(options));
 }
 

@@ -11,6 +11,7 @@
 //                [--reply-window MS]
 //   panel-config --site FILE --report OUT.html|OUT.csv
 //   panel-config --site FILE --commission N --panel NAME [--baud R] [--reply-window MS]
+//   panel-config --monitor N [--baud R] [--for SECONDS] [--site FILE]
 //
 // Qt's own options for the window (-platform, -style, -display, ...) are known
 // here and left in place for QApplication. Anything else the parser does not
@@ -21,11 +22,13 @@
 // options that go with it (CommandLine.cpp), its Mode, its values in Request
 // and the reader of those values; main runs it. Exit codes scripts rely on:
 // 0 done, 64 a bad command line, each mode's own beside them (the scan's are
-// in ScanCommandLine.h, the site's in SiteCommandLine.h).
+// in ScanCommandLine.h, the site's in SiteCommandLine.h, the monitor's in
+// MonitorCommandLine.h).
 
 #include <QString>
 #include <QStringList>
 
+#include "MonitorCommandLine.h"
 #include "ScanCommandLine.h"
 #include "SiteCommandLine.h"
 
@@ -34,13 +37,14 @@ namespace CommandLine {
 inline constexpr int kDone = 0;
 inline constexpr int kBadCommandLine = 64;  // EX_USAGE
 
-enum class Mode { Window, Help, Version, Scan, SiteCheck, SiteReport, SiteCommission };
+enum class Mode { Window, Help, Version, Scan, SiteCheck, SiteReport, SiteCommission, Monitor };
 
 struct Request {
     Mode mode = Mode::Window;
-    ScanCommandLine::Options scan;  // for Mode::Scan
-    SiteCommandLine::Options site;  // for Mode::SiteCheck, SiteReport and SiteCommission
-    QString error;                  // not empty: a bad command line, nothing runs
+    ScanCommandLine::Options scan;        // for Mode::Scan
+    SiteCommandLine::Options site;        // for Mode::SiteCheck, SiteReport and SiteCommission
+    MonitorCommandLine::Options monitor;  // for Mode::Monitor
+    QString error;                        // not empty: a bad command line, nothing runs
 };
 
 // The arguments as the program got them, its name first.

@@ -2,17 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
-
+#include "CommandLineOutput.h"
 #include "ReplyWindow.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define STDERR_FILENO 2
-#else
-#include <unistd.h>
-#endif
 
 HeadlessBus::HeadlessBus(int port, int baudRate)
     : portNumber_(port), sender_(port_), runner_(sender_, nullptr) {
@@ -22,10 +13,7 @@ HeadlessBus::HeadlessBus(int port, int baudRate)
 
 bool HeadlessBus::open() {
     if (port_.start()) return true;
-    // The reason the port object recorded, as the window's status line gives it.
-    const PortOpenFailure& failure = port_.lastOpenFailure();
-    printErr(QStringLiteral("panel-config: cannot open port %1: %2: %3\n")
-                 .arg(QString::number(portNumber_), failure.device, failure.reasonText()));
+    CommandLineOutput::printErr(CommandLineOutput::portNotOpened(portNumber_, port_));
     return false;
 }
 
@@ -50,10 +38,3 @@ std::chrono::milliseconds commandLineReplyWindow(const std::optional<int>& typed
     if (!ok || wanted <= own.count() || wanted > kLongestWindowMs) return own;
     return std::chrono::milliseconds(wanted);
 }
-
-void printErr(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
-bool errIsTerminal() { return isatty(STDERR_FILENO); }

@@ -43,8 +43,3 @@ private:
 // PANEL_SCAN_REPLY_WINDOW_MS milliseconds, up to a second, when that is set
 // (an adapter with a long latency, or a virtual bus on a loaded machine).
 std::chrono::milliseconds commandLineReplyWindow(const std::optional<int>& typedMs, int baudRate);
-
-// Standard error at once, in the locale's encoding.
-void printErr(const QString& text);
-// Whether standard error is a terminal, where progress lines are welcome.
-bool errIsTerminal();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +19,17 @@
 
 #include "BurstMonitor.h"
 #include "BusConnection.h"
+#include "BusLog.h"
+#include "BusLogPage.h"
 #include "BusScanCommand.h"
+#include "CarriedRows.h"
 #include "CommandRunner.h"
 #include "ConfigSteps.h"
 #include "ControlState.h"
 #include "DataBoxCheck.h"
+#include "DataFolder.h"
 #include "DeviceButtons.h"
+#include "DiskLog.h"
 #include "HelpText.h"
 #include "LearningTable.h"
 #include "PanelBinding.h"
@@ -38,6 +44,7 @@
 #include "SiteCommissioning.h"
 #include "SitePage.h"
 #include "SiteTableModel.h"
+#include "ToolSettings.h"
 #include "WindowBuilder.h"
 #include "WindowConfigUi.h"
 #include "WindowLayout.h"
@@ -99,6 +106,10 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
     commissioning_ = new SiteCommissioning(
         controls_.site, *sitePage_, bus_->runner(), bus_->burstMonitor(), bus_->port(),
         [this](const QString& text) { bus_->receiveMonitor().appendNote(text); }, this);
+    busLogPage_ = new BusLogPage(controls_.busLog, this, DataFolder::logsPath(), this);
+    const bool writeFiles = ToolSettings::writeBusLogFiles();
+    controls_.busLog.writeFiles->setChecked(writeFiles);
+    bus_->diskLog().setEnabled(writeFiles);
     wireSignals();
 }
 
@@ -142,6 +153,7 @@ void MainWindow::wireSignals() {
     // The pages hear of the runner first, then the window's controls.
     wireScanPage();
     wireSitePage();
+    wireBusLog();
     connect(&bus.runner(), &CommandRunner::busyChanged, this, &MainWindow::commandRunning);
 }
 
@@ -180,6 +192,42 @@ void MainWindow::wireScanPage() {
          {&SerialPortObject::opened, &SerialPortObject::closed, &SerialPortObject::portLost}) {
         connect(&port, portChanged, page, &ScanPage::updateControls);
     }
+}
+
+// The bus log: what the port reads and writes goes to the page 总线记录 and,
+// while 选择框5 is checked, into a file per opening of the port.
+void MainWindow::wireBusLog() {
+    const BusLogPageControls& c = controls_.busLog;
+    BusLogPage* page = busLogPage_;
+    buslog::BusLog& log = bus_->busLog();
+    buslog::DiskLog& disk = bus_->diskLog();
+    log.listenTo(bus_->port());
+    connect(&log, &buslog::BusLog::opened, &disk, &buslog::DiskLog::open);
+    connect(&log, &buslog::BusLog::entriesAdded, &disk, &buslog::DiskLog::write);
+    connect(&log, &buslog::BusLog::entriesAdded, page, &BusLogPage::show);
+    connect(&log, &buslog::BusLog::closed, &disk, &buslog::DiskLog::close);
+    connect(&disk, &buslog::DiskLog::failed, this, &MainWindow::showLogFailure);
+    // While a site is open, a frame that carries a planned row's data is named
+    // by its panel and row; frames logged before keep what they meant then.
+    connect(sitePage_, &SitePage::siteChanged, &log, [this, &log] {
+        const site::Site* open = openSite();
+        log.setReceivedMeaning(open ? site::receivedMeaning(*open) : buslog::ReceivedMeaning{});
+    });
+    connect(c.clear, &QPushButton::clicked, page, &BusLogPage::clear);
+    connect(c.exportAll, &QPushButton::clicked, page, &BusLogPage::exportAll);
+    connect(c.exportSelected, &QPushButton::clicked, page, &BusLogPage::exportSelected);
+    connect(c.pause, &QCheckBox::toggled, page, &BusLogPage::setPaused);
+    connect(c.direction, &QComboBox::currentIndexChanged, page, &BusLogPage::directionPicked);
+    connect(c.text, &QLineEdit::textChanged, page, &BusLogPage::textTyped);
+    connect(c.writeFiles, &QCheckBox::toggled, this, [&disk](bool write) {
+        ToolSettings::setWriteBusLogFiles(write);
+        disk.setEnabled(write);
+    });
+}
+
+void MainWindow::showLogFailure(const QString& path, const QString& reason) {
+    setStatusText(QStringLiteral("%1  日志文件无法写入：%2（%3）")
+                      .arg(statusText(), QDir::toNativeSeparators(path), reason));
 }
 
 void MainWindow::wireSitePage() {

@@ -13,6 +13,7 @@
 #include "WindowControls.h"
 
 class BusConnection;
+class BusLogPage;
 class ConfigSteps;
 class ControlState;
 class DeviceButtons;
@@ -65,6 +66,7 @@ public:
     SitePage& sitePage() { return *sitePage_; }
     SiteCommissioning& commissioning() { return *commissioning_; }
     const site::Site* openSite() const;
+    BusLogPage& busLogPage() { return *busLogPage_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +76,9 @@ private:
     void wireSignals();
     void wirePort();
     void wireScanPage();
+    void wireBusLog();
+    // The bus log's file could not be made or written: said once per opening.
+    void showLogFailure(const QString& path, const QString& reason);
     void wireSitePage();
     void wireCommissioning();
     // A site's panel shown on the learning page and in the settings lists.
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<BusConnection> bus_;
     ControlState* controlState_ = nullptr;
     ScanPage* scanPage_ = nullptr;
+    BusLogPage* busLogPage_ = nullptr;
     SitePage* sitePage_ = nullptr;
     SiteCommissioning* commissioning_ = nullptr;
     bool startedUp_ = false;

@@ -2,9 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
-
 #include "BusScanCommand.h"
+#include "CommandLineOutput.h"
 #include "HeadlessBus.h"
 #include "ReplyWindow.h"
 #include "ScanCsv.h"
@@ -12,6 +11,10 @@
 namespace ScanCommandLine {
 
 namespace {
+
+using CommandLineOutput::errIsTerminal;
+using CommandLineOutput::printErr;
+using CommandLineOutput::printOut;
 
 int scan(const Options& options) {
     HeadlessBus bus(options.port, options.baudRate);
@@ -40,9 +43,7 @@ int scan(const Options& options) {
                      .arg(options.port));
         return kBrokenOff;
     }
-    const QByteArray csv = scan::csvUtf8(busScan.results(), scan::ByteOrderMark::Without);
-    std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
-    std::fflush(stdout);
+    printOut(scan::csvUtf8(busScan.results(), scan::ByteOrderMark::Without));
     return kScanned;
 }
 

@@ -1,11 +1,9 @@
 #include "ScanPage.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -47,7 +45,7 @@ ScanPage::ScanPage(const ScanPageControls& controls, QComboBox* addressList, QWi
       port_(port),
       scan_(new scan::BusScanCommand(monitor, port, this)),
       addressList_(addressList),
-      dialogParent_(dialogParent) {
+      export_(dialogParent, QStringLiteral("总线扫描.csv")) {
     // The page's own clock, not a control.
     c_.replyWindow->setValidator(new QIntValidator(1, kLongestReplyWindowMs, c_.replyWindow));
     c_.replyWindow->setToolTip(
@@ -151,25 +149,7 @@ void ScanPage::rowPicked(int row) {
 }
 
 void ScanPage::exportTable() {
-    if (!exportDialog_) {
-        exportDialog_ = new QFileDialog(dialogParent_);
-        exportDialog_->setObjectName(QStringLiteral("导出对话框"));
-        exportDialog_->setOption(QFileDialog::DontUseNativeDialog, true);
-        exportDialog_->setWindowTitle(QStringLiteral("导出"));
-        exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
-        exportDialog_->setFileMode(QFileDialog::AnyFile);
-        exportDialog_->setNameFilter(QStringLiteral("CSV 文件(*.csv)"));
-        exportDialog_->setDefaultSuffix(QStringLiteral("csv"));
-        exportDialog_->selectFile(QStringLiteral("总线扫描.csv"));
-    }
-    if (exportDialog_->exec() != QDialog::Accepted) return;
-    const QString path = exportDialog_->selectedFiles().value(0);
-    if (path.isEmpty()) return;
-    const QString failure = scan::exportCsv(answeredResults(), path);
-    if (!failure.isEmpty()) {
-        QMessageBox::warning(dialogParent_, QStringLiteral("导出"),
-                             QStringLiteral("%1\n无法写入：%2").arg(path, failure));
-    }
+    export_.run([this] { return scan::csvUtf8(answeredResults(), scan::ByteOrderMark::With); });
 }
 
 void ScanPage::showElapsed() {

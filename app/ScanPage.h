@@ -19,12 +19,12 @@
 #include "BusScan.h"
 #include "BusScanCommand.h"
 #include "Command.h"
+#include "CsvExport.h"
 #include "WindowControls.h"
 
 class BurstMonitor;
 class CommandRunner;
 class QComboBox;
-class QFileDialog;
 class QWidget;
 class SerialPortObject;
 
@@ -65,8 +65,7 @@ private:
     SerialPortObject& port_;
     scan::BusScanCommand* scan_;
     QPointer<QComboBox> addressList_;
-    QWidget* dialogParent_;
-    QFileDialog* exportDialog_ = nullptr;
+    CsvExport export_;
 
     QElapsedTimer elapsed_;
     QTimer elapsedTicker_;

@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 
-#include <cstdio>
-
 #include "AtomicFile.h"
 #include "BusCheck.h"
 #include "CommandLine.h"
+#include "CommandLineOutput.h"
 #include "GbkCodec.h"
 #include "HeadlessBus.h"
 #include "PlanRules.h"
@@ -18,6 +17,10 @@
 namespace SiteCommandLine {
 
 namespace {
+
+using CommandLineOutput::errIsTerminal;
+using CommandLineOutput::printErr;
+using CommandLineOutput::printOut;
 
 // So many refusals are listed; the rest are counted.
 constexpr std::size_t kListedRefusals = 20;
@@ -60,11 +63,6 @@ std::optional<site::BusChoice> busChoice(const site::Site& plan, const Options& 
     printErr(QStringLiteral("panel-config: --bus %1 names no bus of the site; its buses: %2\n")
                  .arg(*options.bus, buses.join(QStringLiteral(", "))));
     return std::nullopt;
-}
-
-void printOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
 }
 
 int check(const Options& options) {

@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "Reports.h"
+#include "Site.h"
 
 namespace SiteCommandLine {
 
@@ -52,6 +53,10 @@ struct Options {
     QString reportPath;
     site::ReportKind reportKind = site::ReportKind::Html;
 };
+
+// The site of the file when it can be used and its plan can be built; none,
+// with the reason (section and key, or the plan's refusals) on standard error.
+std::optional<site::Site> usableSite(const QString& path);
 
 // Each creates its own QCoreApplication, so it is called before any other
 // application exists, and returns the exit code.

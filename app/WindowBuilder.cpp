@@ -180,10 +180,14 @@ QWidget* createTable(const ControlRow& row, QWidget* parent) {
     return table;
 }
 
+// A view over a model that its page sets, in rows of one height (so that a
+// model of many thousands stays quick to show), picked whole. A page sets how
+// its rows are picked and edited where it wants otherwise.
 QWidget* createTableView(const ControlRow&, QWidget* parent) {
     auto* view = new QTableView(parent);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // One line of the window's 12-pixel text per row.
     view->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -272,6 +276,11 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QTableView>(made, "表格2"),     take<QLabel>(made, "透明标签12"),
               take<QLabel>(made, "透明标签13"),    take<QPushButton>(made, "按钮031"),
               take<QPushButton>(made, "按钮032"),  take<QPushButton>(made, "按钮033")};
+    c.busLog = {take<QPushButton>(made, "按钮028"), take<QPushButton>(made, "按钮029"),
+                take<QPushButton>(made, "按钮030"), take<QCheckBox>(made, "选择框4"),
+                take<QComboBox>(made, "组合框152"), take<QLineEdit>(made, "编辑框151"),
+                take<QCheckBox>(made, "选择框5"),   take<QLabel>(made, "透明标签16"),
+                take<QTableView>(made, "表格3")};
     return c;
 }
 

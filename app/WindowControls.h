@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 class QTextEdit;
 class TabPagePlacement;
 
@@ -76,6 +77,20 @@ struct SitePageControls {
     QPushButton* walk = nullptr;          // 按钮033, 按键测试 / 停止测试
 };
 
+// The page 总线记录: 清空, 导出全部, 导出所选, 暂停, the direction and text
+// filters, whether log files are written, the counts and the table.
+struct BusLogPageControls {
+    QPushButton* clear = nullptr;           // 按钮028
+    QPushButton* exportAll = nullptr;       // 按钮029
+    QPushButton* exportSelected = nullptr;  // 按钮030
+    QCheckBox* pause = nullptr;             // 选择框4
+    QComboBox* direction = nullptr;         // 组合框152: 全部, 发, 收
+    QLineEdit* text = nullptr;              // 编辑框151
+    QCheckBox* writeFiles = nullptr;        // 选择框5
+    QLabel* counts = nullptr;               // 透明标签16
+    QTableView* table = nullptr;            // 表格3
+};
+
 struct WindowControls {
     QLineEdit* portNumber = nullptr;    // 编辑框1
     QLineEdit* baudRate = nullptr;      // 编辑框2
@@ -102,4 +117,5 @@ struct WindowControls {
     TabPagePlacement* pagePlacement = nullptr;
     ScanPageControls scan;
     SitePageControls site;
+    BusLogPageControls busLog;
 };

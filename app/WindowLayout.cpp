@@ -26,9 +26,10 @@ std::vector<ControlRow> buildTable() {
                                "固定AB码",  "Modbus模式", "单双击模式"};
     const QStringList keyCounts{"设为二键", "设为三键", "设为四键"};
     const QStringList baudRates{"9600", "19200", "38400", "115200"};
-    const QStringList pages{"按键学习区", "使用说明", "总线扫描", "现场调试"};
+    const QStringList pages{"按键学习区", "使用说明", "总线扫描", "现场调试", "总线记录"};
     const QStringList scanAddresses = scanAddressItems();
     const QStringList scanColumns{"地址", "按键模式", "结果"};
+    const QStringList directions{"全部", "发", "收"};
 
     // clang-format off
     return {
@@ -119,6 +120,19 @@ std::vector<ControlRow> buildTable() {
         {"按钮031", K::Button, "选择夹1", 3, {776, 8, 84, 30}, "调试面板", none, -1, PagePlace},
         {"按钮032", K::Button, "选择夹1", 3, {866, 8, 80, 30}, "下一个", none, -1, PagePlace},
         {"按钮033", K::Button, "选择夹1", 3, {952, 8, 84, 30}, "按键测试", none, -1, PagePlace},
+
+        // The bus log's page.
+        {"按钮028", K::Button, "选择夹1", 4, {16, 8, 70, 30}, "清空", none, -1, PagePlace},
+        {"按钮029", K::Button, "选择夹1", 4, {94, 8, 80, 30}, "导出全部", none, -1, PagePlace},
+        {"按钮030", K::Button, "选择夹1", 4, {182, 8, 80, 30}, "导出所选", none, -1, PagePlace},
+        {"选择框4", K::CheckBox, "选择夹1", 4, {278, 13, 56, 20}, "暂停", none, -1, PagePlace},
+        {"透明标签14", K::Label, "选择夹1", 4, {344, 16, 40, 16}, "方向：", none, -1, PagePlace},
+        {"组合框152", K::DropDownList, "选择夹1", 4, {384, 14, 60, 20}, "", directions, 0, PagePlace},
+        {"透明标签15", K::Label, "选择夹1", 4, {460, 16, 40, 16}, "筛选：", none, -1, PagePlace},
+        {"编辑框151", K::LineEdit, "选择夹1", 4, {500, 14, 180, 20}, "", none, -1, PagePlace},
+        {"选择框5", K::CheckBox, "选择夹1", 4, {696, 13, 110, 20}, "写入日志文件", none, -1, PagePlace},
+        {"透明标签16", K::Label, "选择夹1", 4, {816, 16, 220, 16}, "", none, -1, PagePlace},
+        {"表格3", K::TableView, "选择夹1", 4, {16, 48, 1020, 380}, "", none, -1, PagePlace},
     };
     // clang-format on
 }

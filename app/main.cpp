@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "GbkCodec.h"
 #include "MainWindow.h"
+#include "MonitorCommandLine.h"
 #include "ProgramValues.h"
 #include "QtTranslation.h"
 #include "ScanCommandLine.h"
@@ -41,6 +42,8 @@ int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv)
             return SiteCommandLine::runReport(argc, argv, request.site);
         case CommandLine::Mode::SiteCommission:
             return SiteCommandLine::runCommission(argc, argv, request.site);
+        case CommandLine::Mode::Monitor:
+            return MonitorCommandLine::run(argc, argv, request.monitor);
         case CommandLine::Mode::Window:
             break;
     }

@@ -61,6 +61,8 @@ QString DataFolder::autosavePath() {
 
 QString DataFolder::portsPath() { return path() + QStringLiteral("/ports"); }
 
+QString DataFolder::logsPath() { return path() + QStringLiteral("/logs"); }
+
 void DataFolder::setProgramFolderOverride(const QString& folder) {
     programFolderOverride() = folder;
 }

@@ -13,6 +13,8 @@ public:
     static QString autosavePath();
     // path() + "/ports": links COM<n> -> device for the port-number rule.
     static QString portsPath();
+    // path() + "/logs": the bus log's files, one per opening of the port.
+    static QString logsPath();
 
     // Tests run many programs side by side: each gives its own folder here
     // instead of the program's folder. An empty text restores the rule.

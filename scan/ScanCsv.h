@@ -18,8 +18,4 @@ enum class ByteOrderMark { Without, With };
 QByteArray csvUtf8(const std::vector<protocol::BusScan::AddressResult>& results,
                    ByteOrderMark mark);
 
-// Writes the CSV with its byte-order mark to path; the reason when it fails.
-QString exportCsv(const std::vector<protocol::BusScan::AddressResult>& results,
-                  const QString& path);
-
 }  // namespace scan

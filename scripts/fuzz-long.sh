@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(hex_codec reply_decoder text_rules ini_reader ini_roundtrip frame_splitter burst_splitter command_line site_reader)
+((${#targets[@]})) || targets=(hex_codec reply_decoder text_rules ini_reader ini_roundtrip frame_splitter burst_splitter silence_cut command_line site_reader)
 
 command -v clang++ >/dev/null || { echo "fuzz-long: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 launcher=()

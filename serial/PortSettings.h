@@ -14,6 +14,10 @@ struct PortSettings {
     Parity parity = Parity::None;
 };
 
+// The bits one character takes on the line: start bit, data bits, parity
+// bit and stop bits (10 for 8N1).
+double bitsPerCharacter(const PortSettings& settings);
+
 // The settings as the port object takes them: the number at least 1, the
 // rate at least 0.
 PortSettings adjusted(PortSettings settings);

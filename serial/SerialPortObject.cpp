@@ -151,7 +151,16 @@ void SerialPortObject::startSend(const protocol::Bytes& bytes) {
         return;
     }
     sendPending_ = true;
+    sending_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), size);
+    handedOver_.reset();
     sendDeadline_.start(kDefaultTimeout);
+    // Handed to the driver now rather than at the next turn of the event
+    // loop: what the frame's time says is then when it left the tool, before
+    // any answer to it can come back.
+    startingSend_ = true;
+    port_->flush();
+    startingSend_ = false;
+    if (sendPending_ && port_->bytesToWrite() == 0) handedOver_ = ArrivalClock::now();
 }
 
 void SerialPortObject::bytesWritten() {
@@ -160,12 +169,20 @@ void SerialPortObject::bytesWritten() {
 
 void SerialPortObject::finishSend(bool ok) {
     if (!sendPending_) return;
+    // A write that fails inside startSend is reported from the event loop.
+    if (startingSend_) {
+        QMetaObject::invokeMethod(
+            this, [this, ok] { finishSend(ok); }, Qt::QueuedConnection);
+        return;
+    }
     sendPending_ = false;
     sendDeadline_.stop();
+    const QByteArray bytes = std::exchange(sending_, QByteArray());
     if (!ok && port_->isOpen()) {
         port_->clear(QSerialPort::Output);
         port_->clearError();
     }
+    if (ok) emit written(bytes, handedOver_.value_or(ArrivalClock::now()));
     emit sendFinished(ok);
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 
 #include "ArrivalTime.h"
 #include "HexCodec.h"
@@ -63,6 +64,12 @@ signals:
     // which may be well before this thread gets to them.
     void received(const QByteArray& bytes, ArrivalTime arrival);
     void sendFinished(bool ok);
+    // A send's bytes have all been handed to the driver; writtenAt (on the
+    // clock of the arrival stamps) is when the last of them was. A frame that
+    // fits the driver's buffer goes in one piece from inside startSend, and
+    // writtenAt is then that moment; the report itself comes from the event
+    // loop. sendFinished(true) follows at once.
+    void written(const QByteArray& bytes, ArrivalTime writtenAt);
     // A start opened the device.
     void opened();
     // stop(), or a start, closed the open device.
@@ -97,6 +104,11 @@ private:
     // opening is ignored.
     unsigned generation_ = 0;
     bool sendPending_ = false;
+    // The bytes of the send under way, for written(), and when the last of
+    // them went to the driver, once known.
+    QByteArray sending_;
+    std::optional<ArrivalTime> handedOver_;
+    bool startingSend_ = false;
     QTimer sendDeadline_;
     // The device has failed; it is closed and reported once, from outside Qt's handlers.
     bool losing_ = false;

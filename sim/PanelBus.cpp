@@ -145,6 +145,13 @@ void PanelBus::setLogSink(std::function<void(const std::string&)> sink) {
     sink_ = std::move(sink);
 }
 
+void PanelBus::setFrameSink(std::function<void(const FrameRecord&)> sink) {
+    std::lock_guard lock(mutex_);
+    frameSink_ = std::move(sink);
+}
+
+void PanelBus::record(FrameRecord frame) { records_.push_back(std::move(frame)); }
+
 void PanelBus::run() {
     preferPromptWakeUps();
     {
@@ -233,8 +240,13 @@ void PanelBus::handleFrame(const TimedBytes& frame, Clock::time_point now,
         log_.insert(log_.end(), mine.begin(), mine.end());
     }
     changed_.notify_all();
-    for (const auto& [delay, replies] : answers)
-        pending_.push_back({now + delay, collide(replies)});
+    record({frame.firstByte, true, frame.bytes, describeFrame(parsed)});
+    for (const auto& [delay, replies] : answers) {
+        const std::string words = replies.size() == 1
+                                      ? "answer: " + describeReply(replies.front())
+                                      : std::to_string(replies.size()) + " answers collided";
+        pending_.push_back({now + delay, collide(replies), words});
+    }
     lines.insert(lines.end(), mine.begin(), mine.end());
 }
 
@@ -252,6 +264,7 @@ void PanelBus::sendDueReplies(Clock::time_point now, std::vector<std::string>& l
             line +=
                 " (the line is full: " + std::to_string(it->bytes.size() - sent) + " bytes lost)";
         if (it->listed || sent < it->bytes.size()) note(line, lines);
+        record({now, false, wire, it->words});
         std::lock_guard lock(mutex_);
         replies_.push_back({now, now, std::move(wire)});
     }
@@ -269,14 +282,20 @@ void PanelBus::note(const std::string& line, std::vector<std::string>& lines) {
 
 void PanelBus::publish(std::vector<std::string>& lines) {
     std::function<void(const std::string&)> sink;
+    std::function<void(const FrameRecord&)> frameSink;
     {
         std::lock_guard lock(mutex_);
         sink = sink_;
+        frameSink = frameSink_;
     }
     if (sink) {
         for (const auto& line : lines) sink(line);
     }
+    if (frameSink) {
+        for (const auto& frame : records_) frameSink(frame);
+    }
     lines.clear();
+    records_.clear();
 }
 
 namespace {
@@ -326,7 +345,7 @@ void PanelBus::queueOnLine(const std::vector<Bytes>& items, std::chrono::millise
                     said = who + ", item " + std::to_string(i + 1) + "/" +
                            std::to_string(items.size()) + ": " + hexBytes(items[i]);
                 }
-                presses_.push_back({at, {items[i][b]}, std::move(said), false});
+                presses_.push_back({at, {items[i][b]}, {}, std::move(said), false});
                 at += byteTime;
             }
         }

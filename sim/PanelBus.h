@@ -33,6 +33,15 @@ namespace sim {
 // after different delays answer one after the other.
 Bytes collide(const std::vector<Bytes>& replies);
 
+// One frame on the bus as the panels saw it: what the tool sent them, or what
+// they put on the line themselves.
+struct FrameRecord {
+    Clock::time_point at;  // a received frame's first byte, or the moment a reply went out
+    bool fromTool = true;  // received by the panels; false for their reply
+    Bytes bytes;
+    std::string words;  // what the panels made of it, as the log lines say
+};
+
 class PanelBus {
 public:
     explicit PanelBus(std::vector<PanelState> panels = {PanelState{}});
@@ -71,6 +80,8 @@ public:
 
     // Called on the bus thread with every log line as it happens.
     void setLogSink(std::function<void(const std::string&)> sink);
+    // Called on the bus thread with every frame, received or sent, as it happens.
+    void setFrameSink(std::function<void(const FrameRecord&)> sink);
 
     // The panel at the address has key (1..4) pressed with action (0..4): it
     // puts its learnt data for them on the line as a panel does, byte after
@@ -86,6 +97,7 @@ private:
     struct PendingReply {
         Clock::time_point due;
         Bytes bytes;
+        std::string words;
         std::string note;    // said when it goes out
         bool listed = true;  // a "sent" line of its own (not for each byte of a press)
     };
@@ -101,6 +113,7 @@ private:
     // Keeps the line in the log and queues it for the sink.
     void note(const std::string& line, std::vector<std::string>& lines);
     void publish(std::vector<std::string>& lines);
+    void record(FrameRecord frame);
     std::optional<Clock::time_point> nextWake() const;
 
     std::unique_ptr<PtyPair> pty_;
@@ -124,6 +137,9 @@ private:
     // Presses queued by other threads, taken over by the bus thread.
     std::vector<PendingReply> presses_;
     Clock::time_point pressesEnd_{};
+    std::function<void(const FrameRecord&)> frameSink_;
+    // Frames waiting for the frame sink; only the bus thread touches them.
+    std::vector<FrameRecord> records_;
 };
 
 }  // namespace sim

@@ -328,4 +328,10 @@ std::string describeEntry(const LearningEntry& e) {
            (e.data.empty() ? std::string("none") : hexBytes(e.data));
 }
 
+std::string describeReply(const Bytes& r) {
+    if (r.size() != 4 || r[1] != 0x77 || r[2] != 0x88) return "bytes " + hexBytes(r);
+    return "panel " + hexByte(r[0]) + ", key mode " + hexByte(r[3]) + " (" + keyModeName(r[3]) +
+           ")";
+}
+
 }  // namespace sim

@@ -74,5 +74,7 @@ std::string keyModeName(int code);                      // "fixed AB code"
 std::string actionName(int action);                     // "single click"
 std::string keyCountName(int code);                     // "four keys"
 std::string describeEntry(const LearningEntry& entry);  // "key 2, single click, data 12 34 56"
+// A panel's answer to the read command: "panel 01, key mode 03 (fixed AB code)".
+std::string describeReply(const Bytes& reply);
 
 }  // namespace sim

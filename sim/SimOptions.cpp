@@ -110,7 +110,8 @@ std::string changeAt(const char* option, int address, std::vector<PanelState>& p
 const char* const kOptions[] = {"--port",       "--panels", "--address",   "--mode",
                                 "--silent",     "--baud",   "--ports-dir", "--site",
                                 "--bus",        "--late",   "--late-by",   "--other-mode",
-                                "--answers-as", "--extra",  "--fresh",     "--walk"};
+                                "--answers-as", "--extra",  "--fresh",     "--walk",
+                                "--log"};
 
 // Takes the option's value; what the option takes when the value is not that.
 std::string readValue(const std::string& name, const std::string& value, SimOptions& o, Raw& raw) {
@@ -177,10 +178,12 @@ std::string readValue(const std::string& name, const std::string& value, SimOpti
     if (value.empty())
         return name == "--ports-dir" ? "a folder"
                : name == "--site"    ? "a site file"
+               : name == "--log"     ? "a file"
                                      : "a bus's label";
     if (name == "--ports-dir") o.portsDir = value;
     if (name == "--site") o.sitePath = value;
     if (name == "--bus") o.bus = value;
+    if (name == "--log") o.logPath = value;
     return {};
 }
 
@@ -316,6 +319,10 @@ Options:
   --ports-dir DIR      make the link in DIR instead of the ports folder of the
                        data folder (the program's folder when writable, else
                        the user's configuration folder)
+  --log FILE           also write every frame on the bus to FILE as it comes,
+                       as CSV in the columns of the tool's bus log:
+                       时间,间隔 ms,方向,字节,含义 (收 what the panels received,
+                       发 what they sent; the meaning in the words below)
   -h, --help           show this text
 
 Each panel starts outside configuration state with an empty learning table,

@@ -36,6 +36,7 @@ struct SimOptions {
     int port = kDefaultPort;
     std::vector<PanelState> panels;  // at least one; none yet with a site file
     std::string portsDir;            // empty: the ports folder beside the program
+    std::string logPath;             // empty: no log file
     bool help = false;
     std::string sitePath;            // not empty: the panels come from this site file
     std::optional<std::string> bus;  // the site's bus, as typed

@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "DataFolder.h"
+#include "FrameLog.h"
 #include "PanelBus.h"
 #include "SimOptions.h"
 #include "SitePanels.h"
@@ -195,6 +197,17 @@ int runBus(const sim::SimOptions& options, int signalFd) {
         std::snprintf(stamp, sizeof stamp, "[%10.1f ms] ", ms);
         say(stamp + line);
     });
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> logFile(nullptr, &std::fclose);
+    std::unique_ptr<sim::FrameLog> frameLog;
+    if (!options.logPath.empty()) {
+        logFile.reset(std::fopen(options.logPath.c_str(), "wb"));
+        if (!logFile) {
+            std::fprintf(stderr, "panel-sim: cannot write the log %s\n", options.logPath.c_str());
+            return 1;
+        }
+        frameLog = std::make_unique<sim::FrameLog>(logFile.get());
+        bus.setFrameSink([&frameLog](const sim::FrameRecord& frame) { frameLog->add(frame); });
+    }
     if (!bus.start(link)) {
         std::fprintf(stderr, "panel-sim: cannot make the link %s\n", link.c_str());
         return 1;

@@ -5,15 +5,12 @@
 #include <map>
 #include <utility>
 
+#include "CarriedRows.h"
 #include "Record.h"
-#include "WriteRules.h"
 
 namespace site::walk {
 
 namespace {
-
-// FD CF, the row, the key and action: the entry frame's bytes before the data.
-constexpr std::size_t kEntryHead = 4;
 
 struct TimedByte {
     std::uint8_t value;
@@ -26,15 +23,6 @@ std::vector<TimedByte> flatten(const std::vector<Read>& reads) {
         for (const std::uint8_t b : read.bytes) stream.push_back({b, read.at});
     }
     return stream;
-}
-
-// The data the panel learnt from the row, as the write's entry frame carried it.
-protocol::Bytes learntData(int row, const panel::LearningRow& values) {
-    const auto frame = panel::WriteRules::entryFrame(row, values);
-    if (!frame) return {};
-    const protocol::Bytes bytes = protocol::HexCodec::hexTextToBytes(*frame);
-    if (bytes.size() <= kEntryHead) return {};
-    return protocol::Bytes(bytes.begin() + kEntryHead, bytes.end());
 }
 
 bool fitsAt(const std::vector<TimedByte>& stream, std::size_t at, const protocol::Bytes& bytes,
@@ -57,7 +45,7 @@ Matcher::Matcher(const Site& site) : rowsWithData_(site.panels.size()) {
         std::map<std::pair<int, int>, Pattern> byKey;
         for (int r = 1; r <= panel::kRowCount; ++r) {
             const panel::LearningRow& row = config.rows[static_cast<std::size_t>(r - 1)];
-            protocol::Bytes data = learntData(r, row);
+            protocol::Bytes data = carriedData(r, row);
             if (data.empty()) continue;
             rowsWithData_[p].insert(r);
             Pattern& pattern = byKey[{row.keyIndex, row.actionIndex}];

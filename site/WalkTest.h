@@ -13,6 +13,10 @@
 // several presses fit at one place, the one that takes most bytes wins; bytes
 // that no press takes are listed with the time of their first byte.
 //
+// What a row carries is the bus log's own definition (carriedData in
+// CarriedRows.h): the log names the rows of one frame, this matcher follows
+// a press's items across reads and frames.
+//
 // Two panels (or two keys) may carry the very same data. Such a press cannot
 // say which of them was pressed: it is reported with every candidate and
 // ticks none of them.

@@ -7,16 +7,9 @@
 //
 // bench_noise [seconds]   (default 600)
 
-#include <QTimer>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <string>
-#include <thread>
 
 #include "BenchSupport.h"
 #include "PtyPair.h"
@@ -25,31 +18,7 @@
 
 namespace {
 
-constexpr double kBytesPerSecond = 115200.0 / 10.0;  // 8N1: ten bits a byte
 constexpr int kPortNumber = 9;
-
-double residentMb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0;
-}
-
-// Writes random bytes at the line's pace until told to stop: what is due
-// every millisecond.
-void streamNoise(PtyPair& pty, const std::atomic<bool>& stop, std::size_t& sent) {
-    std::mt19937 random(115200);
-    const auto start = std::chrono::steady_clock::now();
-    while (!stop) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const auto due = static_cast<std::size_t>(elapsed.count() * kBytesPerSecond);
-        std::vector<std::uint8_t> chunk;
-        while (sent + chunk.size() < due) chunk.push_back(static_cast<std::uint8_t>(random()));
-        if (!chunk.empty() && pty.writeMaster(chunk)) sent += chunk.size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 }  // namespace
 
@@ -69,30 +38,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The longest gap between the ticks of a 1 ms timer on the window's
-    // thread, from the last reset on.
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    // With it, the CPU the window's thread spent inside that gap: close to
-    // the gap when the window was busy, close to nothing when the machine
-    // did not run it.
-    auto lastTick = std::chrono::steady_clock::now();
-    double lastCpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    double longestGapMs = 0;
-    double longestGapCpuMs = 0;
-    long ticks = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const auto now = std::chrono::steady_clock::now();
-        const double cpuMs = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        const std::chrono::duration<double, std::milli> gap = now - lastTick;
-        if (ticks++ > 0 && gap.count() > longestGapMs) {
-            longestGapMs = gap.count();
-            longestGapCpuMs = cpuMs - lastCpuMs;
-        }
-        lastTick = now;
-        lastCpuMs = cpuMs;
-    });
     const auto runFor = [&app](int ms) {
         QTimer::singleShot(ms, &app, &QApplication::quit);
         app.exec();
@@ -100,32 +45,29 @@ int main(int argc, char** argv) {
 
     // The machine's own: the same ticker with the port open and the bus quiet.
     const int quietMs = std::max(1000, seconds * 1000 / 10);
-    ticker.start();
+    // The longest gap between the ticks of a 1 ms timer on the window's
+    // thread, and the CPU the window's thread spent inside it.
+    bench::TickGaps ticker;
     runFor(quietMs);
-    const double quietGapMs = longestGapMs;
-    const double quietGapCpuMs = longestGapCpuMs;
-    const long quietTicks = ticks;
+    const double quietGapMs = ticker.longestMs();
+    const double quietGapCpuMs = ticker.cpuInLongestMs();
+    const long quietTicks = ticker.ticks();
 
-    longestGapMs = 0;
-    longestGapCpuMs = 0;
-    ticks = 0;
-    const double rssStart = residentMb();
+    ticker.reset();
+    const double rssStart = bench::residentMb();
     const double cpuStart = bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const double windowCpuStart = bench::cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    std::atomic<bool> stop{false};
-    std::size_t sent = 0;
-    std::thread writer(streamNoise, std::ref(pty), std::cref(stop), std::ref(sent));
+    bench::NoiseWriter writer(pty);
     // The first tenth fills the box and warms every cache; what grows after
     // it is what a longer run would keep growing.
     const int warmMs = std::max(1000, seconds * 1000 / 10);
     runFor(warmMs);
-    const double rssWarm = residentMb();
+    const double rssWarm = bench::residentMb();
     runFor(seconds * 1000 - warmMs);
     const double windowCpu = (bench::cpuMs(CLOCK_THREAD_CPUTIME_ID) - windowCpuStart) / 1e3;
-    stop = true;
-    writer.join();
+    const std::size_t sent = writer.stop();
     const double cpu = (bench::cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / 1e3;
-    const double rssEnd = residentMb();
+    const double rssEnd = bench::residentMb();
 
     std::printf("noise for %d s at 115200 baud: %zu random bytes into the open port\n", seconds,
                 sent);
@@ -139,8 +81,8 @@ int main(int argc, char** argv) {
                 "thread's CPU within it:\n");
     std::printf("  bus quiet for %d s:  %ld ticks, %.2f ms, CPU %.2f ms\n", quietMs / 1000,
                 quietTicks, quietGapMs, quietGapCpuMs);
-    std::printf("  noise for %d s:     %ld ticks, %.2f ms, CPU %.2f ms\n", seconds, ticks,
-                longestGapMs, longestGapCpuMs);
+    std::printf("  noise for %d s:     %ld ticks, %.2f ms, CPU %.2f ms\n", seconds, ticker.ticks(),
+                ticker.longestMs(), ticker.cpuInLongestMs());
     std::printf("port still open: %s\n", window.showsOpen() ? "yes" : "no");
     return 0;
 }

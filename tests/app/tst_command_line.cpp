@@ -1,8 +1,9 @@
 // The program's command line as read before anything starts: Qt's own options
 // for the window (as QGuiApplication's and QApplication's documentation list
-// them, one row each) leave the window to open, and the values of the scan and
-// of the site's modes are read as given. The real program's answers are in
-// tests/scan and tests/site.
+// them, one row each) leave the window to open, the values of the scan, of
+// the site's modes and of the monitor are read as given, and their refusals
+// say why. The real program's answers are in tests/scan, tests/site and
+// tests/buslog.
 
 #include "CommandLine.h"
 #include "TestMain.h"
@@ -21,6 +22,10 @@ private slots:
     void siteValues();
     void siteRefusals_data();
     void siteRefusals();
+    void monitorValues_data();
+    void monitorValues();
+    void monitorRefusals_data();
+    void monitorRefusals();
 };
 
 namespace {
@@ -177,7 +182,7 @@ void CommandLineTest::siteRefusals_data() {
     QTest::newRow("report without site")
         << QStringList{"--report", "a.html"} << "--report needs --site";
     QTest::newRow("site alone") << QStringList{"--site", "a"}
-                                << "--site needs --check or --report or --commission";
+                                << "--site needs --check or --report or --commission or --monitor";
     QTest::newRow("bus with scan")
         << QStringList{"--scan", "9", "--bus", "1"} << "--bus needs --check";
     QTest::newRow("range with report")
@@ -217,6 +222,70 @@ void CommandLineTest::siteRefusals_data() {
 }
 
 void CommandLineTest::siteRefusals() {
+    QFETCH(QStringList, args);
+    QTEST(readArgs(args).error, "error");
+}
+
+void CommandLineTest::monitorValues_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("baudRate");
+    QTest::addColumn<double>("seconds");  // 0: until interrupted
+    QTest::addColumn<QString>("site");    // "-": none
+    QTest::newRow("defaults") << QStringList{"--monitor", "9"} << 9 << 9600 << 0.0 << "-";
+    QTest::newRow("all given") << QStringList{"--monitor", "3",  "--baud", "115200",
+                                              "--for",     "60", "--site", "a b.mbsite"}
+                               << 3 << 115200 << 60.0 << "a b.mbsite";
+    QTest::newRow("with =") << QStringList{"--monitor=999", "--baud=19200", "--for=0.25"} << 999
+                            << 19200 << 0.25 << "-";
+    QTest::newRow("the last counts")
+        << QStringList{"--monitor", "1",     "--baud", "9600",   "--baud", "38400",  "--for",
+                       "5",         "--for", "2",      "--site", "a",      "--site", "b"}
+        << 1 << 38400 << 2.0 << "b";
+}
+
+void CommandLineTest::monitorValues() {
+    QFETCH(QStringList, args);
+    QFETCH(double, seconds);
+    const CommandLine::Request request = readArgs(args);
+    QCOMPARE(request.error, QString());
+    QCOMPARE(request.mode, CommandLine::Mode::Monitor);
+    QTEST(request.monitor.port, "port");
+    QTEST(request.monitor.baudRate, "baudRate");
+    QCOMPARE(request.monitor.seconds.value_or(0.0), seconds);
+    QTEST(request.monitor.sitePath.value_or(QStringLiteral("-")), "site");
+}
+
+void CommandLineTest::monitorRefusals_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    const QString rates = QStringLiteral("9600, 19200, 38400 or 115200");
+    QTest::newRow("port 0") << QStringList{"--monitor", "0"}
+                            << "--monitor takes a port number from 1 to 999, not \"0\"";
+    QTest::newRow("rate 4800") << QStringList{"--monitor", "9", "--baud", "4800"}
+                               << "--baud takes " + rates + ", not \"4800\"";
+    QTest::newRow("rate 115201") << QStringList{"--monitor", "9", "--baud", "115201"}
+                                 << "--baud takes " + rates + ", not \"115201\"";
+    QTest::newRow("no seconds") << QStringList{"--monitor", "9", "--for", "-1"}
+                                << "--for takes a number of seconds above 0, not \"-1\"";
+    QTest::newRow("seconds text") << QStringList{"--monitor", "9", "--for", "ten"}
+                                  << "--for takes a number of seconds above 0, not \"ten\"";
+    QTest::newRow("for alone") << QStringList{"--for", "1"} << "--for needs --monitor";
+    QTest::newRow("for with the scan")
+        << QStringList{"--scan", "9", "--for", "1"} << "--for needs --monitor";
+    QTest::newRow("from with the monitor")
+        << QStringList{"--monitor", "9", "--from", "01"} << "--from needs --scan or --check";
+    QTest::newRow("bus with the monitor")
+        << QStringList{"--monitor", "9", "--site", "a", "--bus", "1"} << "--bus needs --check";
+    QTest::newRow("empty site") << QStringList{"--monitor", "9", "--site="}
+                                << "--site takes a site file, not \"\"";
+    QTest::newRow("baud alone") << QStringList{"--baud", "9600"}
+                                << "--baud needs --scan or --check or --monitor";
+    QTest::newRow("both modes") << QStringList{"--monitor", "9", "--scan", "9"}
+                                << "--scan and --monitor do not go together";
+}
+
+void CommandLineTest::monitorRefusals() {
     QFETCH(QStringList, args);
     QTEST(readArgs(args).error, "error");
 }

@@ -19,13 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     protocol::Bytes sent;
     protocol::Bytes closedBytes;
     protocol::Bytes openBurst;  // what the splitter should hold now
-    std::size_t i = 0;
-    while (i + 2 <= size) {
-        at += std::chrono::microseconds(100 * data[i]);
-        const std::size_t length = std::min<std::size_t>(data[i + 1], size - i - 2);
-        const std::uint8_t* bytes = data + i + 2;
-        i += 2 + length;
-        if (length == 0) continue;
+    for (const fuzz::TimedRead& read : fuzz::timedReads(data, size)) {
+        at = Time{} + read.at;
+        const std::size_t length = read.size;
+        const std::uint8_t* bytes = read.bytes;
         const bool wasOpen = splitter.inBurst();
         const auto closed = splitter.add(bytes, length, at);
         const bool ends = wasOpen && at >= burstStart + BurstSplitter::kBurstPeriod;

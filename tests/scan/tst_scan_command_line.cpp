@@ -179,7 +179,8 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
     QTest::newRow("switch with value")
         << QStringList{"--version=2"} << QByteArray("--version takes no value");
     QTest::newRow("scan option alone")
-        << QStringList{"--baud", "9600"} << QByteArray("--baud needs --scan or --check or --commission");
+        << QStringList{"--baud", "9600"}
+        << QByteArray("--baud needs --scan or --check or --commission or --monitor");
     QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
                                << QByteArray("--version and --scan do not go together");
 }

@@ -136,11 +136,12 @@ void ScanPageTest::pageBesideTheLayoutPages() {
     BusWindow w({panelAt(0x01, 0x00)});
     QVERIFY(w.ready());
     auto* tabs = w.window()->control<QTabWidget>(QStringLiteral("选择夹1"));
-    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->tabText(0), QStringLiteral("按键学习区"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("使用说明"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("总线扫描"));
     QCOMPARE(tabs->tabText(3), QStringLiteral("现场调试"));
+    QCOMPARE(tabs->tabText(4), QStringLiteral("总线记录"));
     ScanPageDriver page(w);
     QVERIFY(page.ready());
     QCOMPARE(page.from()->count(), 254);

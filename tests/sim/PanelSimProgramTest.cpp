@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,37 @@ TEST(PanelSimProgram, PressesALearntKeyOnRequestAndOnItsWalk) {
         << sim.output();
 }
 
+// --log: every frame the panels received (收) and sent (发), in the columns of
+// the tool's bus log.
+TEST(PanelSimProgram, LogsEveryFrameInTheToolsColumns) {
+    simtest::TempDir dir;
+    const std::string log = dir.path() + "/bus.csv";
+    SimProcess sim({"--port", "7", "--address", "23", "--mode", "04", "--ports-dir", dir.path(),
+                    "--log", log});
+    ASSERT_TRUE(sim.waitFor("port number to type into the tool: 7\n")) << sim.output();
+    {
+        simtest::ToolLine tool(dir.path() + "/COM7", 9600);
+        ASSERT_TRUE(tool.isOpen());
+        tool.send(hex("FD66666666AAAAAACF"));
+        tool.send(hex("FD66666666DDDDDDCF"));
+        EXPECT_EQ(hexOf(tool.read(4, kWait)), "23 77 88 04");
+    }
+    ASSERT_TRUE(sim.waitFor("] sent 23 77 88 04\n")) << sim.output();
+    sim.signal(SIGTERM);
+    EXPECT_EQ(sim.waitForExit(), 0) << sim.output();
+
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string header = "\xEF\xBB\xBF时间,间隔 ms,方向,字节,含义\r\n";
+    ASSERT_EQ(text.substr(0, header.size()), header) << text;
+    const std::string time = R"(\d\d:\d\d:\d\d\.\d\d\d,)";
+    const std::regex lines(
+        time + R"(,收,FD 66 66 66 66 AA AA AA CF,"enter configuration state, every panel"\r\n)" +
+        time + R"(\d+\.\d,收,FD 66 66 66 66 DD DD DD CF,read panel information\r\n)" + time +
+        R"x(\d+\.\d,发,23 77 88 04,"answer: panel 23, key mode 04 \(Modbus mode\)"\r\n)x");
+    EXPECT_TRUE(std::regex_match(text.substr(header.size()), lines)) << text;
+}
+
 TEST(PanelSimProgram, QuitsOnRequestAndRemovesItsLink) {
     simtest::TempDir dir;
     SimProcess sim({"--port", "12", "--ports-dir", dir.path()});
@@ -285,6 +319,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"Help", {"--help"}, 0, "  --ports-dir DIR "},
                       ExitCase{
                           "BadOption", {"--port", "x"}, 2, "panel-sim: --port takes a port number"},
+                      ExitCase{"LogCannotBeWritten",
+                               {"--ports-dir", "/tmp", "--log", "/proc/no-such-dir/bus.csv"},
+                               1,
+                               "panel-sim: cannot write the log /proc/no-such-dir/bus.csv"},
                       ExitCase{"NoFolderForLink",
                                {"--ports-dir", "/proc/no-such-dir"},
                                1,

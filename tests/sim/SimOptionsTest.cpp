@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--baud", "4800"},
                 "--baud takes one of 9600, 19200, 38400 and 115200, not \"4800\""},
         BadCase{"EmptyDir", {"--ports-dir="}, "--ports-dir takes a folder, not \"\""},
+        BadCase{"EmptyLog", {"--log", ""}, "--log takes a file, not \"\""},
         BadCase{"SilentNotAPanel",
                 {"--address", "01,05", "--silent", "05,7F"},
                 "--silent names 7F, the address of no panel"},
@@ -169,6 +170,12 @@ TEST(SimOptions, SilentMarksEveryPanelAtItsAddresses) {
     }
 }
 
+TEST(SimOptions, LogFile) {
+    EXPECT_EQ(sim::parseSimOptions({"--log", "/tmp/bus.csv"}).options.logPath, "/tmp/bus.csv");
+    EXPECT_EQ(sim::parseSimOptions({"--log=a b.csv"}).options.logPath, "a b.csv");
+    EXPECT_EQ(sim::parseSimOptions({}).options.logPath, "");
+}
+
 TEST(SimOptions, TweaksChangeThePanelsAtTheirAddresses) {
     const auto r = sim::parseSimOptions({"--address", "01,02,03,04", "--late", "02", "--late-by",
                                          "80", "--other-mode", "03=05", "--answers-as", "04=14",
@@ -201,7 +208,7 @@ TEST(SimOptions, HelpWinsAndNamesEveryOption) {
     EXPECT_TRUE(sim::parseSimOptions({"-h"}).options.help);
     const std::string help = sim::simHelpText();
     for (const char* option :
-         {"--port", "--panels", "--address", "--mode", "--silent", "--baud", "--ports-dir",
+         {"--port", "--panels", "--address", "--mode", "--silent", "--baud", "--ports-dir", "--log",
           "--site", "--bus", "--late", "--late-by", "--other-mode", "--answers-as", "--extra",
           "--help", "SIGUSR1", "SIGTERM", "ports/COM<n>"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;

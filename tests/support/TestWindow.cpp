@@ -1,6 +1,7 @@
 #include "TestWindow.h"
 
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include "BusConnection.h"
@@ -22,6 +23,16 @@ void TestWindow::show() {
 
 QPushButton* TestWindow::button(const char* name) const {
     return window_->control<QPushButton>(QString::fromUtf8(name));
+}
+
+int TestWindow::showPageOf(const char* controlName) const {
+    auto* tabs = window_->control<QTabWidget>(QStringLiteral("选择夹1"));
+    QWidget* control = window_->control<QWidget>(QString::fromUtf8(controlName));
+    QWidget* page = control->parentWidget();
+    while (page && tabs->indexOf(page) < 0) page = page->parentWidget();
+    if (!page) return -1;
+    tabs->setCurrentWidget(page);
+    return tabs->indexOf(page);
 }
 
 QComboBox* TestWindow::list(const char* name) const {

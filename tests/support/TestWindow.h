@@ -38,6 +38,9 @@ public:
     QComboBox* list(const char* name) const;
     QLineEdit* edit(const char* name) const;
     QProgressBar* bar() const;
+    // Shows the page of 选择夹1 that holds the named control, found by the
+    // control rather than by the page's place; the page's index.
+    int showPageOf(const char* controlName) const;
     LearningTable& rows() const;
     QString receiveBoxText() const;
     CommandRunner& commands() const;
