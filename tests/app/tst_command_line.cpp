@@ -280,7 +280,7 @@ void CommandLineTest::monitorRefusals_data() {
     QTest::newRow("empty site") << QStringList{"--monitor", "9", "--site="}
                                 << "--site takes a site file, not \"\"";
     QTest::newRow("baud alone") << QStringList{"--baud", "9600"}
-                                << "--baud needs --scan or --check or --monitor";
+                                << "--baud needs --scan or --check or --commission or --monitor";
     QTest::newRow("both modes") << QStringList{"--monitor", "9", "--scan", "9"}
                                 << "--scan and --monitor do not go together";
 }
