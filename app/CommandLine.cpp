@@ -48,12 +48,23 @@ const std::vector<OptionRow>& optionRows() {
          "Writes the site's report into OUT, .html or .csv (with --site).",
          Role::Selects,
          {Mode::SiteReport}},
+        {{"commission"},
+         "N",
+         "Commissions the site's panel NAME on the bus on port number N (with --site and "
+         "--panel).",
+         Role::Selects,
+         {Mode::SiteCommission}},
         {{"site"},
          "FILE",
-         "The site file of --check and --report; with --monitor, frames that carry a "
-         "planned row's data are named by its panel and row.",
+         "The site file of --check, --report and --commission; with --monitor, frames "
+         "that carry a planned row's data are named by its panel and row.",
          Role::GoesWith,
-         {Mode::SiteCheck, Mode::SiteReport, Mode::Monitor}},
+         {Mode::SiteCheck, Mode::SiteReport, Mode::SiteCommission, Mode::Monitor}},
+        {{"panel"},
+         "NAME",
+         "The planned panel that --commission sets up, by its 名称.",
+         Role::GoesWith,
+         {Mode::SiteCommission}},
         {{"bus"},
          "LABEL",
          "The bus of the site that --check holds against the port (default: every bus).",
@@ -63,7 +74,7 @@ const std::vector<OptionRow>& optionRows() {
          "R",
          "The line rate in bit/s: 9600 (default), 19200, 38400 or 115200.",
          Role::GoesWith,
-         {Mode::Scan, Mode::SiteCheck, Mode::Monitor}},
+         {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission, Mode::Monitor}},
         {{"from"},
          "XX",
          "The first address asked (default 01).",
@@ -78,7 +89,7 @@ const std::vector<OptionRow>& optionRows() {
          "MS",
          "How long each address is listened to, 1 to 1000 ms (default: 20 at 9600).",
          Role::GoesWith,
-         {Mode::Scan, Mode::SiteCheck}},
+         {Mode::Scan, Mode::SiteCheck, Mode::SiteCommission}},
         {{"for"},
          "SECONDS",
          "How long --monitor listens (default: until Ctrl+C).",
@@ -269,8 +280,9 @@ bool readText(const QCommandLineParser& parser, const QString& name, const QStri
 void readSite(const QCommandLineParser& parser, Request& request) {
     SiteCommandLine::Options& o = request.site;
     QString& error = request.error;
-    const QString mode =
-        request.mode == Mode::SiteCheck ? QStringLiteral("--check") : QStringLiteral("--report");
+    const QString mode = request.mode == Mode::SiteCheck        ? QStringLiteral("--check")
+                         : request.mode == Mode::SiteCommission ? QStringLiteral("--commission")
+                                                                : QStringLiteral("--report");
     if (!parser.isSet(QStringLiteral("site"))) {
         error = QStringLiteral("%1 needs --site").arg(mode);
         return;
@@ -290,8 +302,18 @@ void readSite(const QCommandLineParser& parser, Request& request) {
         }
         return;
     }
+    if (request.mode == Mode::SiteCommission) {
+        if (!parser.isSet(QStringLiteral("panel"))) {
+            error = QStringLiteral("--commission needs --panel");
+            return;
+        }
+        if (!readText(parser, "panel", "a panel's name", o.panelName, error)) return;
+    }
     BusOptions bus;
-    readBus(parser, QStringLiteral("check"), bus, error);
+    readBus(parser,
+            request.mode == Mode::SiteCommission ? QStringLiteral("commission")
+                                                 : QStringLiteral("check"),
+            bus, error);
     o.port = bus.port;
     o.baudRate = bus.baudRate;
     o.first = bus.first;
@@ -376,7 +398,8 @@ Request read(const QStringList& arguments) {
     request.error = checkModes(parser, request);
     if (!request.error.isEmpty()) return request;
     if (request.mode == Mode::Scan) readScan(parser, request);
-    if (request.mode == Mode::SiteCheck || request.mode == Mode::SiteReport)
+    if (request.mode == Mode::SiteCheck || request.mode == Mode::SiteReport ||
+        request.mode == Mode::SiteCommission)
         readSite(parser, request);
     if (request.mode == Mode::Monitor) readMonitor(parser, request);
     return request;
@@ -393,6 +416,8 @@ QString usage() {
                "       panel-config --site FILE --check N [--bus LABEL] [--baud R] [--from XX]\n"
                "                    [--to YY] [--reply-window MS]\n"
                "       panel-config --site FILE --report OUT.html|OUT.csv\n"
+               "       panel-config --site FILE --commission N --panel NAME [--baud R]\n"
+               "                    [--reply-window MS]\n"
                "       panel-config --monitor N [--baud R] [--for SECONDS] [--site FILE]\n"
                "       panel-config --help | --version\n"
                "       panel-config [Qt's options for the window]\n"
@@ -423,6 +448,17 @@ QString usage() {
                "panel's record in FILE gets the result and the time.\n"
                "--report writes the site's as-built report: one HTML page, or CSV.\n"
                "\n"
+               "--commission sets up the planned panel NAME (its 名称) on the bus on port N:\n"
+               "it asks the planned address first; a panel answering there alone is set\n"
+               "up where it is, and when nobody answers the panel is taken as new (every\n"
+               "panel into configuration state, exactly one may answer, then its address\n"
+               "and mode). Then the planned settings, the learning table, a read back\n"
+               "compared with the plan, and the exit from configuration state; the baud\n"
+               "rate last when the plan changes it. Each step on standard error; the\n"
+               "panel's record saved into FILE. Exit codes: 0 done and read back as\n"
+               "planned, 3 read back different, 4 refused (no answer, or more than one\n"
+               "panel answered), 1 the port was lost, 2 the port cannot be opened, 65 the\n"
+               "site file or the panel's name cannot be used.\n"
                "--monitor listens on port number N, opened as --scan opens it, at R bit/s\n"
                "(9600, 19200, 38400 or 115200; default 9600) without sending anything, and\n"
                "prints every frame it receives as it comes, one line each, cut where the\n"

@@ -10,6 +10,7 @@
 //   panel-config --site FILE --check N [--bus LABEL] [--baud R] [--from XX] [--to YY]
 //                [--reply-window MS]
 //   panel-config --site FILE --report OUT.html|OUT.csv
+//   panel-config --site FILE --commission N --panel NAME [--baud R] [--reply-window MS]
 //   panel-config --monitor N [--baud R] [--for SECONDS] [--site FILE]
 //
 // Qt's own options for the window (-platform, -style, -display, ...) are known
@@ -36,12 +37,12 @@ namespace CommandLine {
 inline constexpr int kDone = 0;
 inline constexpr int kBadCommandLine = 64;  // EX_USAGE
 
-enum class Mode { Window, Help, Version, Scan, SiteCheck, SiteReport, Monitor };
+enum class Mode { Window, Help, Version, Scan, SiteCheck, SiteReport, SiteCommission, Monitor };
 
 struct Request {
     Mode mode = Mode::Window;
     ScanCommandLine::Options scan;        // for Mode::Scan
-    SiteCommandLine::Options site;        // for Mode::SiteCheck and Mode::SiteReport
+    SiteCommandLine::Options site;        // for Mode::SiteCheck, SiteReport and SiteCommission
     MonitorCommandLine::Options monitor;  // for Mode::Monitor
     QString error;                        // not empty: a bad command line, nothing runs
 };

@@ -41,6 +41,7 @@
 #include "ScanPage.h"
 #include "SerialPortObject.h"
 #include "SiteCheckCommand.h"
+#include "SiteCommissioning.h"
 #include "SitePage.h"
 #include "SiteTableModel.h"
 #include "ToolSettings.h"
@@ -102,6 +103,9 @@ MainWindow::MainWindow(ProgramValues& values) : values_(values) {
         [this] { return scanPage_->replyWindow(); }};
     sitePage_ = new SitePage(controls_.site, controls_.tabs, std::move(windowPanel), this,
                              bus_->runner(), bus_->burstMonitor(), bus_->port(), this);
+    commissioning_ = new SiteCommissioning(
+        controls_.site, *sitePage_, bus_->runner(), bus_->burstMonitor(), bus_->port(),
+        [this](const QString& text) { bus_->receiveMonitor().appendNote(text); }, this);
     busLogPage_ = new BusLogPage(controls_.busLog, this, DataFolder::logsPath(), this);
     const bool writeFiles = ToolSettings::writeBusLogFiles();
     controls_.busLog.writeFiles->setChecked(writeFiles);
@@ -256,6 +260,27 @@ void MainWindow::wireSitePage() {
     for (auto portChanged :
          {&SerialPortObject::opened, &SerialPortObject::closed, &SerialPortObject::portLost}) {
         connect(&port, portChanged, page, &SitePage::updateControls);
+    }
+    wireCommissioning();
+}
+
+void MainWindow::wireCommissioning() {
+    const SitePageControls& c = controls_.site;
+    SiteCommissioning* on = commissioning_;
+    connect(c.commission, &QPushButton::clicked, on, &SiteCommissioning::commissionSelected);
+    connect(c.next, &QPushButton::clicked, on, &SiteCommissioning::commissionNext);
+    connect(c.walk, &QPushButton::clicked, on, &SiteCommissioning::toggleWalk);
+    connect(sitePage_, &SitePage::stopRequested, on, &SiteCommissioning::requestStop);
+    commission::CommissionCommand& pass = on->pass();
+    connect(&pass, &commission::CommissionCommand::said, on, &SiteCommissioning::stepSaid);
+    connect(&pass, &commission::CommissionCommand::ended, on, &SiteCommissioning::passEnded);
+    connect(sitePage_, &SitePage::siteChanged, on, &SiteCommissioning::updateControls);
+    connect(c.table->selectionModel(), &QItemSelectionModel::currentRowChanged, on,
+            &SiteCommissioning::updateControls);
+    connect(&bus_->runner(), &CommandRunner::busyChanged, on, &SiteCommissioning::updateControls);
+    for (auto portChanged :
+         {&SerialPortObject::opened, &SerialPortObject::closed, &SerialPortObject::portLost}) {
+        connect(&bus_->port(), portChanged, on, &SiteCommissioning::updateControls);
     }
 }
 

@@ -21,6 +21,7 @@ class LearningTable;
 class QCloseEvent;
 class QLabel;
 class ScanPage;
+class SiteCommissioning;
 class SitePage;
 class WindowConfigUi;
 struct ProgramValues;
@@ -63,6 +64,7 @@ public:
     BusConnection& busConnection() { return *bus_; }
     // The page 现场调试, and the site open there (none before one is created or opened).
     SitePage& sitePage() { return *sitePage_; }
+    SiteCommissioning& commissioning() { return *commissioning_; }
     const site::Site* openSite() const;
     BusLogPage& busLogPage() { return *busLogPage_; }
 
@@ -78,6 +80,7 @@ private:
     // The bus log's file could not be made or written: said once per opening.
     void showLogFailure(const QString& path, const QString& reason);
     void wireSitePage();
+    void wireCommissioning();
     // A site's panel shown on the learning page and in the settings lists.
     void showSitePanel(const panel::PanelConfig& planned);
     // A configuration read from a file: its rows and port texts.
@@ -101,6 +104,7 @@ private:
     ScanPage* scanPage_ = nullptr;
     BusLogPage* busLogPage_ = nullptr;
     SitePage* sitePage_ = nullptr;
+    SiteCommissioning* commissioning_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
     // A close that came while a command ran; it is made when the command ends.

@@ -11,8 +11,12 @@
 //   panel-config --site FILE --report OUT.html|OUT.csv
 //     writes the as-built report.
 //
+//   panel-config --site FILE --commission N --panel NAME [--baud R] [--reply-window MS]
+//     commissions the planned panel NAME (CommissionCommandLine.cpp).
+//
 // Exit codes: 0 done (--check: every checked panel 正常 and nothing unplanned
-// answered); 3 --check found a difference; 1 the port was lost; 2 the port
+// answered); 3 --check found a difference, --commission read back different;
+// 4 --commission refused; 1 the port was lost; 2 the port
 // cannot be opened; 65 the site file cannot be used or its plan cannot be
 // built (the reason, with section and key, on standard error); 73 the report
 // cannot be written (64, a bad option, comes from CommandLine).
@@ -30,6 +34,7 @@ inline constexpr int kAsPlanned = 0;
 inline constexpr int kPortLost = 1;
 inline constexpr int kPortNotOpened = 2;
 inline constexpr int kDiffers = 3;
+inline constexpr int kRefused = 4;
 inline constexpr int kBadSiteFile = 65;       // EX_DATAERR
 inline constexpr int kReportNotWritten = 73;  // EX_CANTCREAT
 
@@ -42,6 +47,8 @@ struct Options {
     int last = 0xFE;
     std::optional<int> replyWindowMs;  // none: the scan's own for the rate
     std::optional<QString> bus;
+    // --commission
+    QString panelName;
     // --report
     QString reportPath;
     site::ReportKind reportKind = site::ReportKind::Html;
@@ -55,5 +62,10 @@ std::optional<site::Site> usableSite(const QString& path);
 // application exists, and returns the exit code.
 int runCheck(int argc, char** argv, const Options& options);
 int runReport(int argc, char** argv, const Options& options);
+int runCommission(int argc, char** argv, const Options& options);
+
+// The site of the file when its plan can be built; none, with the reason on
+// standard error, otherwise.
+std::optional<site::Site> usableSite(const QString& path);
 
 }  // namespace SiteCommandLine

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kLearningPage = 0;
+constexpr int kLearningPageIndex = 0;
 
 
 }  // namespace
@@ -166,7 +166,7 @@ void SitePage::editPanel() {
     commitEdited();
     startEditing(*row);
     window_.show(site_.panels[static_cast<std::size_t>(*row)].config);
-    tabs_->setCurrentIndex(kLearningPage);
+    tabs_->setCurrentIndex(kLearningPageIndex);
 }
 
 void SitePage::removePanel() {
@@ -211,7 +211,10 @@ void SitePage::checkBus() {
     updateControls();
 }
 
-void SitePage::requestStop() { check_->requestStop(); }
+void SitePage::requestStop() {
+    check_->requestStop();
+    emit stopRequested();
+}
 
 void SitePage::checkStarted(int total) {
     c_.progress->setRange(0, total);
@@ -223,18 +226,30 @@ void SitePage::checkProgress(int done, int) { c_.progress->setValue(done); }
 
 void SitePage::checkCompared(const site::CheckOutcome& outcome) {
     site::recordCheck(site_, outcome, site::recordTimeNow());
+    c_.summary->setText(
+        QStringLiteral("核对完成：%1").arg(Gbk::toQString(site::summaryText(outcome))) +
+        keepRecords());
+}
+
+void SitePage::showRecords() {
     model_->refresh();
     setModified();
-    QString text = QStringLiteral("核对完成：%1").arg(Gbk::toQString(site::summaryText(outcome)));
-    if (path_.isEmpty()) {
-        text += QStringLiteral("；现场尚未保存，结果只在本窗口中");
-    } else if (site::writeSiteFile(path_, site_)) {
+}
+
+QString SitePage::keepRecords() {
+    showRecords();
+    if (path_.isEmpty()) return QStringLiteral("；现场尚未保存，结果只在本窗口中");
+    if (site::writeSiteFile(path_, site_)) {
         setModified(false);
-        text += QStringLiteral("；结果已存入现场文件");
-    } else {
-        text += QStringLiteral("；结果未能存入现场文件（%1）").arg(faultText(configFault(path_)));
+        return QStringLiteral("；结果已存入现场文件");
     }
-    c_.summary->setText(text);
+    return QStringLiteral("；结果未能存入现场文件（%1）").arg(faultText(configFault(path_)));
+}
+
+void SitePage::setOccupied(bool occupied, bool stoppable) {
+    occupied_ = occupied;
+    stoppable_ = occupied && stoppable;
+    updateControls();
 }
 
 void SitePage::commandEnded(command::Outcome outcome) {
@@ -394,7 +409,7 @@ int SitePage::panelsOnChosenBus() const {
 
 void SitePage::updateControls() {
     const bool idle = !runner_.isBusy();
-    const bool free = idle && !checking_;
+    const bool free = idle && !checking_ && !occupied_;
     const bool row = currentRow().has_value();
     const bool buildable = refusals_.empty() && !site_.panels.empty();
     c_.newSite->setEnabled(free);
@@ -407,7 +422,7 @@ void SitePage::updateControls() {
     c_.siteName->setEnabled(free && open_);
     c_.bus->setEnabled(free && open_);
     c_.check->setEnabled(free && open_ && buildable && port_.isOpen() && panelsOnChosenBus() > 0);
-    c_.stop->setEnabled(checking_);
+    c_.stop->setEnabled(checking_ || stoppable_);
     model_->setEditable(free);
 }
 

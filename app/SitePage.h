@@ -106,6 +106,20 @@ public:
     sitecheck::SiteCheckCommand& siteCheck() { return *check_; }
     SiteTableModel& model() { return *model_; }
 
+    // For the commissioning and the walk test, which keep what they find in
+    // the panels' records.
+    site::Site& records() { return site_; }
+    std::optional<int> selectedPanel() const { return currentRow(); }
+    void selectPanel(int row) { selectRow(row); }
+    // The records changed: the table shows them and, when the site has a
+    // file, they are saved into it at once; the text says where they are.
+    QString keepRecords();
+    // The same without saving: the site then has changes not saved.
+    void showRecords();
+    // Another part of the page holds the bus or listens to it: the page's
+    // other actions wait; 停止 stays for it when it can be stopped.
+    void setOccupied(bool occupied, bool stoppable);
+
     // What the dialogs of 打开现场 and 保存现场 lead to.
     bool openPath(const QString& path);
     bool savePath(const QString& path);
@@ -113,6 +127,8 @@ public:
 signals:
     // A site was opened, created or closed, or its panels changed.
     void siteChanged();
+    // 停止 was clicked.
+    void stopRequested();
 
 private:
     void commitEdited();
@@ -147,5 +163,7 @@ private:
     bool open_ = false;
     bool modified_ = false;
     bool checking_ = false;
+    bool occupied_ = false;
+    bool stoppable_ = false;
     std::optional<int> edited_;
 };

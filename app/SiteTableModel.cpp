@@ -15,7 +15,6 @@ const QColor kEditedRow(255, 248, 200);
 const QColor kDiffers(200, 0, 0);
 const QColor kAsPlanned(0, 120, 0);
 
-
 QString settingText(const site::PlannedPanel& panel,
                     std::optional<int> panel::PanelSettings::*member) {
     const auto& k = site::keys::settingKey(member);
@@ -68,6 +67,10 @@ QString SiteTableModel::cellText(const site::PlannedPanel& panel, int column) co
                 return QStringLiteral("%1：%2").arg(text, Gbk::toQString(record[RecordField::CheckAddress]));
             return text;
         }
+        case CommissionColumn:
+            return Gbk::toQString(record[RecordField::CommissionResult]);
+        case WalkColumn:
+            return Gbk::toQString(record[RecordField::WalkTicks]);
     }
     return {};
 }
@@ -76,6 +79,17 @@ QString SiteTableModel::toolTip(const site::PlannedPanel& panel, int column) con
     const site::Record& record = panel.record;
     if (column == ReadBackColumn && !record[RecordField::ReadBackAt].empty())
         return QStringLiteral("回读时间：%1").arg(Gbk::toQString(record[RecordField::ReadBackAt]));
+    if (column == CommissionColumn && !record[RecordField::CommissionedAt].empty()) {
+        const QString step = Gbk::toQString(record[RecordField::FailedStep]);
+        return QStringLiteral("调试时间：%1")
+                   .arg(Gbk::toQString(record[RecordField::CommissionedAt])) +
+               (step.isEmpty() ? QString() : QStringLiteral("\n%1").arg(step));
+    }
+    if (column == WalkColumn && !record[RecordField::WalkedAt].empty()) {
+        return QStringLiteral("按键测试时间：%1\n确认行：%2")
+            .arg(Gbk::toQString(record[RecordField::WalkedAt]),
+                 Gbk::toQString(record[RecordField::WalkRows]));
+    }
     if (column != CheckColumn || record[RecordField::CheckedAt].empty()) return {};
     return QStringLiteral("核对时间：%1\n总线应答：%2 %3")
         .arg(Gbk::toQString(record[RecordField::CheckedAt]), Gbk::toQString(record[RecordField::CheckAddress]),
@@ -108,8 +122,8 @@ QVariant SiteTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SiteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const QStringList headings{"名称",     "总线", "地址", "按键模式",
-                                      "学习条数", "写入", "核对", "总线检查"};
+    static const QStringList headings{"名称", "总线", "地址",     "按键模式", "学习条数",
+                                      "写入", "核对", "总线检查", "调试",     "按键测试"};
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     return headings.value(section);

@@ -1,7 +1,8 @@
 #pragma once
 // The table of a site's panels (表格2) as a model over the site value: one row
 // per planned panel, columns 名称, 总线, 地址, 按键模式, 学习条数, 写入, 核对
-// (what the last read-back said) and 总线检查 (the last check of the bus).
+// (what the last read-back said), 总线检查 (the last check of the bus), 调试
+// (the last commissioning pass) and 按键测试 (the walk test's ticks).
 // 名称, 总线 and 地址 are edited in place and written into the value at once.
 
 #include <QAbstractTableModel>
@@ -23,6 +24,8 @@ public:
         WrittenColumn,
         ReadBackColumn,
         CheckColumn,
+        CommissionColumn,  // how the last commissioning pass ended
+        WalkColumn,        // rows a walk test confirmed of the rows with data
         ColumnCount
     };
 

@@ -274,7 +274,8 @@ WindowControls collectControls(const std::map<QString, QWidget*>& made) {
               take<QPushButton>(made, "按钮026"),  take<QPushButton>(made, "按钮027"),
               take<QProgressBar>(made, "进度条3"), take<QLabel>(made, "透明标签11"),
               take<QTableView>(made, "表格2"),     take<QLabel>(made, "透明标签12"),
-              take<QLabel>(made, "透明标签13")};
+              take<QLabel>(made, "透明标签13"),    take<QPushButton>(made, "按钮031"),
+              take<QPushButton>(made, "按钮032"),  take<QPushButton>(made, "按钮033")};
     c.busLog = {take<QPushButton>(made, "按钮028"), take<QPushButton>(made, "按钮029"),
                 take<QPushButton>(made, "按钮030"), take<QCheckBox>(made, "选择框4"),
                 take<QComboBox>(made, "组合框152"), take<QLineEdit>(made, "编辑框151"),

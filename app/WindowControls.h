@@ -72,6 +72,9 @@ struct SitePageControls {
     QTableView* table = nullptr;          // 表格2
     QLabel* summary = nullptr;            // 透明标签12
     QLabel* refusals = nullptr;           // 透明标签13
+    QPushButton* commission = nullptr;    // 按钮031, 调试面板
+    QPushButton* next = nullptr;          // 按钮032, 下一个
+    QPushButton* walk = nullptr;          // 按钮033, 按键测试 / 停止测试
 };
 
 // The page 总线记录: 清空, 导出全部, 导出所选, 暂停, the direction and text

@@ -116,6 +116,10 @@ std::vector<ControlRow> buildTable() {
         {"透明标签12", K::Label, "选择夹1", 3, {16, 366, 1020, 16}, "", none, -1, PagePlace},
         {"透明标签13", K::Label, "选择夹1", 3, {16, 386, 1020, 44}, "", none, -1,
          PagePlace | WrapText | RedText},
+        // Commissioning panel by panel, and the key walk test.
+        {"按钮031", K::Button, "选择夹1", 3, {776, 8, 84, 30}, "调试面板", none, -1, PagePlace},
+        {"按钮032", K::Button, "选择夹1", 3, {866, 8, 80, 30}, "下一个", none, -1, PagePlace},
+        {"按钮033", K::Button, "选择夹1", 3, {952, 8, 84, 30}, "按键测试", none, -1, PagePlace},
 
         // The bus log's page.
         {"按钮028", K::Button, "选择夹1", 4, {16, 8, 70, 30}, "清空", none, -1, PagePlace},

@@ -40,6 +40,8 @@ int runWithoutWindow(const CommandLine::Request& request, int argc, char** argv)
             return SiteCommandLine::runCheck(argc, argv, request.site);
         case CommandLine::Mode::SiteReport:
             return SiteCommandLine::runReport(argc, argv, request.site);
+        case CommandLine::Mode::SiteCommission:
+            return SiteCommandLine::runCommission(argc, argv, request.site);
         case CommandLine::Mode::Monitor:
             return MonitorCommandLine::run(argc, argv, request.monitor);
         case CommandLine::Mode::Window:

@@ -21,12 +21,32 @@ constexpr milliseconds kAfterBegin{200};
 constexpr milliseconds kAfterEntry{200};
 constexpr milliseconds kBeforeEnd{100};
 constexpr milliseconds kAfterEnd{200};
+// The question comes once the begin frame and its pause are over.
+constexpr std::ptrdiff_t kStepsBeforeQuestion = 3;
 
 QString text(const std::string& gbk) { return Gbk::toQString(gbk); }
 
 }  // namespace
 
 namespace PanelWriter {
+
+std::vector<Step> tableSteps(const panel::LearningRows& rows, const TableHooks& hooks) {
+    std::vector<Step> steps{Wait{kBeforeBegin},
+                            Send{std::string(protocol::FrameCatalogue::WriteBeginFrame)},
+                            Wait{kAfterBegin}};
+    for (int r = 1; r <= panel::kRowCount; ++r) {
+        if (auto frame = WriteRules::entryFrame(r, rows[static_cast<std::size_t>(r - 1)])) {
+            steps.push_back(Send{std::move(*frame)});
+            if (hooks.afterEntry) hooks.afterEntry(steps);
+            steps.push_back(Wait{kAfterEntry});
+        }
+        if (hooks.afterRow) hooks.afterRow(r, steps);
+    }
+    steps.insert(steps.end(),
+                 {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
+                  Wait{kAfterEnd}});
+    return steps;
+}
 
 Command writeLearningTable(const panel::LearningRows& rows,
                            std::function<void(int row)> refusedRow) {
@@ -42,31 +62,27 @@ Command writeLearningTable(const panel::LearningRows& rows,
         return refusal;
     }
 
-    // The begin frame is already out when the user cancels; the panel drops
-    // the open write at the next begin or when it leaves configuration state.
-    Command write{name,
-                  {Wait{kBeforeBegin}, Send{std::string(protocol::FrameCatalogue::WriteBeginFrame)},
-                   Wait{kAfterBegin}, Ask{text(PanelCommandTexts::confirmWrite()), caption}},
-                  {}};
     // Entries that went out, counted for the message of a write broken off.
     auto sent = std::make_shared<int>(0);
     int due = 0;
-    for (int r = 1; r <= panel::kRowCount; ++r) {
-        if (auto frame = WriteRules::entryFrame(r, rows[static_cast<std::size_t>(r - 1)])) {
-            ++due;
-            write.steps.push_back(Send{std::move(*frame)});
-            write.steps.push_back(Call{[sent](Flow&) { ++*sent; }});
-            write.steps.push_back(Wait{kAfterEntry});
-        }
-        // Rows that are not sent move the bar at once.
-        write.steps.push_back(Progress{WriteRules::progressAfterRow(r)});
-    }
-    write.steps.insert(
-        write.steps.end(),
-        {Wait{kBeforeEnd}, Send{std::string(protocol::FrameCatalogue::WriteEndFrame)},
-         Wait{kAfterEnd}, Progress{ProgressBarValues::kFull},
-         Inform{text(PanelCommandTexts::writeDone()), caption, false},
-         Progress{ProgressBarValues::kRest}});
+    TableHooks hooks;
+    hooks.afterEntry = [sent, &due](std::vector<Step>& steps) {
+        ++due;
+        steps.push_back(Call{[sent](Flow&) { ++*sent; }});
+    };
+    // Rows that are not sent move the bar at once.
+    hooks.afterRow = [](int row, std::vector<Step>& steps) {
+        steps.push_back(Progress{WriteRules::progressAfterRow(row)});
+    };
+    // The begin frame is already out when the user cancels; the panel drops
+    // the open write at the next begin or when it leaves configuration state.
+    Command write{name, tableSteps(rows, hooks), {}};
+    write.steps.insert(write.steps.begin() + kStepsBeforeQuestion,
+                       Ask{text(PanelCommandTexts::confirmWrite()), caption});
+    write.steps.insert(write.steps.end(),
+                       {Progress{ProgressBarValues::kFull},
+                        Inform{text(PanelCommandTexts::writeDone()), caption, false},
+                        Progress{ProgressBarValues::kRest}});
     // The bar keeps the place where the write stopped while the message is open.
     write.onSendFailure = {
         Call{[sent, due, caption](Flow& flow) {

@@ -171,6 +171,7 @@ void PanelBus::run() {
             break;
         }
         if (n > 0 && (fds[0].revents & POLLIN)) readLine(Clock::now(), lines);
+        if (n > 0 && (fds[1].revents & POLLIN)) takePresses();
         // The bus keeps a slave descriptor open, so a hang-up or an error here
         // means the pty itself is gone; polling on would only spin.
         if (n > 0 && !(fds[0].revents & POLLIN) &&
@@ -253,6 +254,7 @@ void PanelBus::sendDueReplies(Clock::time_point now, std::vector<std::string>& l
     auto due = std::stable_partition(pending_.begin(), pending_.end(),
                                      [&](const PendingReply& p) { return p.due <= now; });
     for (auto it = pending_.begin(); it != due; ++it) {
+        if (!it->note.empty()) note(it->note, lines);
         // Never block the bus on a tool that has stopped reading: what does not fit is lost.
         const ssize_t put = write(pty_->masterFd(), it->bytes.data(), it->bytes.size());
         const auto sent = static_cast<std::size_t>(std::max<ssize_t>(put, 0));
@@ -261,7 +263,7 @@ void PanelBus::sendDueReplies(Clock::time_point now, std::vector<std::string>& l
         if (sent < it->bytes.size())
             line +=
                 " (the line is full: " + std::to_string(it->bytes.size() - sent) + " bytes lost)";
-        note(line, lines);
+        if (it->listed || sent < it->bytes.size()) note(line, lines);
         record({now, false, wire, it->words});
         std::lock_guard lock(mutex_);
         replies_.push_back({now, now, std::move(wire)});
@@ -294,6 +296,73 @@ void PanelBus::publish(std::vector<std::string>& lines) {
     }
     lines.clear();
     records_.clear();
+}
+
+namespace {
+constexpr int kUsualRate = 9600;
+}  // namespace
+
+std::size_t PanelBus::press(std::uint8_t address, int key, int action) {
+    std::vector<Bytes> items;
+    std::chrono::milliseconds interval{0};
+    int rate = 0;
+    {
+        std::lock_guard lock(mutex_);
+        for (const VirtualPanel& panel : panels_) {
+            if (panel.state().address != address) continue;
+            items = pressItems(panel.state(), key, action);
+            interval = std::chrono::milliseconds(panel.state().dataInterval);
+            rate = panel.state().baudRate;
+            break;
+        }
+    }
+    const std::string who = "panel " + hexByte(address) + ": key " + std::to_string(key) + ", " +
+                            actionName(action) + " pressed";
+    queueOnLine(items, interval, rate, who);
+    return items.size();
+}
+
+void PanelBus::babble(const Bytes& bytes) {
+    queueOnLine({bytes}, std::chrono::milliseconds(0), 0, "noise on the line");
+}
+
+void PanelBus::queueOnLine(const std::vector<Bytes>& items, std::chrono::milliseconds interval,
+                           int rate, const std::string& who) {
+    if (items.empty()) return;
+    // The line's rate as the tool set it; else the panel's; else the usual 9600.
+    if (const int line = lineSpeed()) rate = line;
+    if (rate <= 0) rate = kUsualRate;
+    const auto byteTime =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(10.0 / rate));
+    {
+        std::lock_guard lock(mutex_);
+        Clock::time_point at = std::max(Clock::now(), pressesEnd_);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0) at += interval;
+            for (std::size_t b = 0; b < items[i].size(); ++b) {
+                std::string said;
+                if (b == 0) {
+                    said = who + ", item " + std::to_string(i + 1) + "/" +
+                           std::to_string(items.size()) + ": " + hexBytes(items[i]);
+                }
+                presses_.push_back({at, {items[i][b]}, {}, std::move(said), false});
+                at += byteTime;
+            }
+        }
+        pressesEnd_ = at;
+    }
+    const char wakeByte = 1;
+    [[maybe_unused]] auto n = write(wakeWrite_, &wakeByte, 1);
+}
+
+void PanelBus::takePresses() {
+    char drained[64];
+    while (read(wakeRead_, drained, sizeof drained) > 0) {
+    }
+    std::lock_guard lock(mutex_);
+    pending_.insert(pending_.end(), std::make_move_iterator(presses_.begin()),
+                    std::make_move_iterator(presses_.end()));
+    presses_.clear();
 }
 
 std::optional<Clock::time_point> PanelBus::nextWake() const {

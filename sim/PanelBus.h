@@ -83,11 +83,23 @@ public:
     // Called on the bus thread with every frame, received or sent, as it happens.
     void setFrameSink(std::function<void(const FrameRecord&)> sink);
 
+    // The panel at the address has key (1..4) pressed with action (0..4): it
+    // puts its learnt data for them on the line as a panel does, byte after
+    // byte at the line's rate (ten bits a byte), its multi-data interval
+    // between two items, after anything pressed before has gone out. Returns
+    // the items queued: 0 when no panel has the address or nothing is learnt.
+    std::size_t press(std::uint8_t address, int key, int action);
+    // Bytes on the line from no panel (noise, a device of another kind), sent
+    // as a press is, after anything queued before.
+    void babble(const Bytes& bytes);
+
 private:
     struct PendingReply {
         Clock::time_point due;
         Bytes bytes;
         std::string words;
+        std::string note;    // said when it goes out
+        bool listed = true;  // a "sent" line of its own (not for each byte of a press)
     };
 
     void run();
@@ -95,6 +107,9 @@ private:
     void handleFrame(const TimedBytes& frame, Clock::time_point now,
                      std::vector<std::string>& lines);
     void sendDueReplies(Clock::time_point now, std::vector<std::string>& lines);
+    void takePresses();
+    void queueOnLine(const std::vector<Bytes>& items, std::chrono::milliseconds interval, int rate,
+                     const std::string& who);
     // Keeps the line in the log and queues it for the sink.
     void note(const std::string& line, std::vector<std::string>& lines);
     void publish(std::vector<std::string>& lines);
@@ -119,6 +134,9 @@ private:
     std::vector<TimedBytes> replies_;
     std::vector<std::string> log_;
     std::function<void(const std::string&)> sink_;
+    // Presses queued by other threads, taken over by the bus thread.
+    std::vector<PendingReply> presses_;
+    Clock::time_point pressesEnd_{};
     std::function<void(const FrameRecord&)> frameSink_;
     // Frames waiting for the frame sink; only the bus thread touches them.
     std::vector<FrameRecord> records_;

@@ -70,12 +70,15 @@ struct Raw {
     std::vector<int> addresses;
     std::vector<int> modes;
     bool placed = false;  // --panels, --address or --mode given
+    int fresh = 0;
 };
 
 std::string buildPanels(const Raw& raw, std::vector<PanelState>& panels) {
+    // Fresh panels alone make a bus of their own.
+    const std::size_t least = raw.fresh > 0 && !raw.placed ? 0 : 1;
     const std::size_t count =
         raw.panels ? static_cast<std::size_t>(*raw.panels)
-                   : std::max<std::size_t>({1, raw.addresses.size(), raw.modes.size()});
+                   : std::max<std::size_t>({least, raw.addresses.size(), raw.modes.size()});
     if (raw.addresses.size() > count) return "--address lists more addresses than --panels allows";
     if (raw.modes.size() > count) return "--mode lists more modes than --panels allows";
     int address = 0;
@@ -104,9 +107,11 @@ std::string changeAt(const char* option, int address, std::vector<PanelState>& p
                        ", the address of no panel";
 }
 
-const char* const kOptions[] = {"--port",    "--panels",     "--address",    "--mode",  "--silent",
-                                "--baud",    "--ports-dir",  "--site",       "--bus",   "--late",
-                                "--late-by", "--other-mode", "--answers-as", "--extra", "--log"};
+const char* const kOptions[] = {"--port",       "--panels", "--address",   "--mode",
+                                "--silent",     "--baud",   "--ports-dir", "--site",
+                                "--bus",        "--late",   "--late-by",   "--other-mode",
+                                "--answers-as", "--extra",  "--fresh",     "--walk",
+                                "--log"};
 
 // Takes the option's value; what the option takes when the value is not that.
 std::string readValue(const std::string& name, const std::string& value, SimOptions& o, Raw& raw) {
@@ -149,6 +154,16 @@ std::string readValue(const std::string& name, const std::string& value, SimOpti
         if (v) t.answersAs = *v;
         return v ? "" : pairs;
     }
+    if (name == "--fresh") {
+        const auto v = parseDecimal(value, 1, kMaxPanels);
+        if (v) t.fresh = *v;
+        return v ? "" : "a panel count from 1 to " + std::to_string(kMaxPanels);
+    }
+    if (name == "--walk") {
+        const auto v = parseDecimal(value, 1, 60000);
+        if (v) o.walkMs = *v;
+        return v ? "" : "a pace from 1 to 60000 ms";
+    }
     if (name == "--late-by") {
         const auto v = parseDecimal(value, 1, 1000);
         if (v) t.lateByMs = *v;
@@ -175,13 +190,15 @@ std::string readValue(const std::string& name, const std::string& value, SimOpti
 }  // namespace
 
 std::string applyTweaks(const PanelTweaks& t, std::vector<PanelState>& panels) {
-    if (panels.size() + t.extra.size() > static_cast<std::size_t>(kMaxPanels)) {
+    if (panels.size() + t.extra.size() + static_cast<std::size_t>(t.fresh) >
+        static_cast<std::size_t>(kMaxPanels)) {
         return "more than " + std::to_string(kMaxPanels) + " panels";
     }
     for (const auto& [address, mode] : t.extra) {
         panels.push_back(
             makePanel(static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(mode)));
     }
+    for (int i = 0; i < t.fresh; ++i) panels.push_back(makeFreshPanel());
     for (PanelState& p : panels) p.baudRate = t.baud;
     std::string error;
     const auto each = [&](const char* option, int address, auto change) {
@@ -243,6 +260,7 @@ SimOptionsResult parseSimOptions(const std::vector<std::string>& args) {
         result.error = "--bus needs --site";
         return result;
     }
+    raw.fresh = o.tweaks.fresh;
     result.error = buildPanels(raw, o.panels);
     if (result.error.empty()) result.error = applyTweaks(o.tweaks, o.panels);
     return result;
@@ -291,6 +309,13 @@ Options:
   --baud R             the rate every panel listens at: 9600, 19200, 38400 or
                        115200 (default 9600); a panel ignores a line that the
                        tool runs at another rate
+  --fresh K            K panels more as they come out of the box, not yet
+                       addressed: at address 00 (no bus address), key mode
+                       00, outside configuration state; alone, the bus holds
+                       only them
+  --walk MS            press every learnt key of every panel in turn, one
+                       press every MS milliseconds, round and round (panels
+                       learn their keys from the tool's write)
   --ports-dir DIR      make the link in DIR instead of the ports folder of the
                        data folder (the program's folder when writable, else
                        the user's configuration folder)
@@ -315,6 +340,11 @@ their bytes interleaved.
 
 Commands while running:
   s + Enter, or the signal SIGUSR1   print every panel's state and learning table
+  press XX K A + Enter               the panel at XX has key K (1 to 4) pressed
+                                     with action A (0 off, 1 on, 2 single click,
+                                     3 double click, 4 long press): it sends its
+                                     learnt data for them, its multi-data
+                                     interval between two items
   q + Enter, Ctrl+C or SIGTERM       quit and remove the link
 )";
 }

@@ -25,6 +25,7 @@ struct PanelTweaks {
     std::vector<std::pair<int, int>> otherMode;  // address, the mode it has instead
     std::vector<std::pair<int, int>> answersAs;  // address, the address its answer names
     std::vector<std::pair<int, int>> extra;      // address and mode of a panel more
+    int fresh = 0;                               // panels not yet addressed
 };
 
 // Applies the tweaks to the panels; the reason when one names the address of
@@ -40,6 +41,9 @@ struct SimOptions {
     std::string sitePath;            // not empty: the panels come from this site file
     std::optional<std::string> bus;  // the site's bus, as typed
     PanelTweaks tweaks;              // applied already, but for a site file
+    // Not 0: every learnt key of every panel is pressed in turn, one press
+    // every walkMs milliseconds, round and round.
+    int walkMs = 0;
 };
 
 struct SimOptionsResult {

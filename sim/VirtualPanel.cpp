@@ -1,5 +1,7 @@
 #include "VirtualPanel.h"
 
+#include <algorithm>
+
 #include <tuple>
 
 namespace sim {
@@ -50,6 +52,27 @@ PanelState makePanel(std::uint8_t address, std::uint8_t keyMode) {
     s.address = address;
     s.keyMode = keyMode;
     return s;
+}
+
+PanelState makeFreshPanel() { return makePanel(0x00); }
+
+std::vector<Bytes> pressItems(const PanelState& state, int key, int action) {
+    std::vector<Bytes> items;
+    for (const auto& entry : state.table) {
+        if (entry && entry->key == key && entry->action == action && !entry->data.empty())
+            items.push_back(entry->data);
+    }
+    return items;
+}
+
+std::vector<std::pair<int, int>> learntKeys(const PanelState& state) {
+    std::vector<std::pair<int, int>> keys;
+    for (const auto& entry : state.table) {
+        if (!entry || entry->data.empty()) continue;
+        const std::pair<int, int> key{entry->key, entry->action};
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    return keys;
 }
 
 std::string formatPanelState(const PanelState& s) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PanelFrame.h"
@@ -44,6 +45,20 @@ struct PanelState {
 };
 
 PanelState makePanel(std::uint8_t address, std::uint8_t keyMode = 0x00);
+
+// A panel as it comes out of its box: no address yet (00, which no bus
+// address is, so only the frames for address 00 reach it), key mode 00, the
+// factory settings, an empty table, not in configuration state.
+PanelState makeFreshPanel();
+
+// What the panel sends when key (1..4) is pressed with action (0..4): the data
+// of every row learnt for that key and action, in row order, one item each.
+// Between two items it keeps its multi-data interval. None when nothing is learnt.
+std::vector<Bytes> pressItems(const PanelState& state, int key, int action);
+
+// Every key and action the panel has data learnt for, in the order of their
+// first row.
+std::vector<std::pair<int, int>> learntKeys(const PanelState& state);
 
 // Several lines: the settings, then every used row of the learning table.
 std::string formatPanelState(const PanelState& state);

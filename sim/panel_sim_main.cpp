@@ -86,8 +86,36 @@ void printStates(const sim::PanelBus& bus) {
     say(text);
 }
 
+// "press XX K A": the panel at XX has key K pressed with action A.
+void pressFromLine(const std::string& line, sim::PanelBus& bus) {
+    unsigned address = 0;
+    int key = 0;
+    int action = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "press %x %d %d %c", &address, &key, &action, &rest) != 3 ||
+        address > 0xFE || key < 1 || key > 4 || action < 0 || action > 4) {
+        say("press takes an address XX (00 to FE), a key 1 to 4 and an action 0 to 4");
+        return;
+    }
+    if (bus.press(static_cast<std::uint8_t>(address), key, action) == 0) {
+        say("panel-sim: no panel at " + sim::hexByte(static_cast<std::uint8_t>(address)) +
+            " has data learnt for key " + std::to_string(key) + ", " + sim::actionName(action));
+    }
+}
+
+// The next press of a walk round every learnt key of every panel.
+void walkOn(sim::PanelBus& bus, std::size_t& next) {
+    std::vector<std::pair<std::uint8_t, std::pair<int, int>>> keys;
+    for (const auto& p : bus.panels()) {
+        for (const auto& key : sim::learntKeys(p)) keys.push_back({p.address, key});
+    }
+    if (keys.empty()) return;
+    const auto& [address, key] = keys[next++ % keys.size()];
+    bus.press(address, key.first, key.second);
+}
+
 // Returns false when the user asked to quit.
-bool handleInput(std::string& pending, const sim::PanelBus& bus) {
+bool handleInput(std::string& pending, sim::PanelBus& bus) {
     for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
         std::string line = pending.substr(0, nl);
         pending.erase(0, nl + 1);
@@ -95,10 +123,13 @@ bool handleInput(std::string& pending, const sim::PanelBus& bus) {
         line.erase(line.find_last_not_of(" \t\r") + 1);
         if (line == "s") {
             printStates(bus);
+        } else if (line.rfind("press", 0) == 0) {
+            pressFromLine(line, bus);
         } else if (line == "q") {
             return false;
         } else if (!line.empty()) {
-            say("type s + Enter for the panels' state, q + Enter to quit");
+            say("type s + Enter for the panels' state, press XX K A + Enter to press a key, "
+                "q + Enter to quit");
         }
     }
     return true;
@@ -189,9 +220,21 @@ int runBus(const sim::SimOptions& options, int signalFd) {
 
     std::string pending;
     bool watchInput = true;
+    std::size_t walked = 0;
+    auto nextWalk = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.walkMs);
     for (bool go = true; go;) {
         pollfd fds[2] = {{signalFd, POLLIN, 0}, {watchInput ? STDIN_FILENO : -1, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) continue;
+        int timeout = -1;
+        if (options.walkMs > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextWalk) {
+                walkOn(bus, walked);
+                nextWalk = now + std::chrono::milliseconds(options.walkMs);
+            }
+            timeout = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(nextWalk - now).count());
+        }
+        if (poll(fds, 2, timeout) <= 0) continue;
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info{};
             if (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {

@@ -27,17 +27,22 @@ std::string rowInWords(const Site& site, const CarriedRow& carried) {
 
 }  // namespace
 
+protocol::Bytes carriedData(int row, const panel::LearningRow& values) {
+    const std::optional<std::string> frame = panel::WriteRules::entryFrame(row, values);
+    if (!frame) return {};
+    protocol::Bytes data = protocol::HexCodec::hexTextToBytes(*frame);
+    if (data.size() <= kEntryHead) return {};
+    data.erase(data.begin(), data.begin() + kEntryHead);
+    return data;
+}
+
 CarriedRowIndex::CarriedRowIndex(const Site& site) {
     for (std::size_t p = 0; p < site.panels.size(); ++p) {
         const panel::LearningRows& rows = site.panels[p].config.rows;
         for (int r = 1; r <= panel::kRowCount; ++r) {
             const panel::LearningRow& values = rows[static_cast<std::size_t>(r - 1)];
-            // The row carries what the write sends for it, as the panel keeps it.
-            const std::optional<std::string> frame = panel::WriteRules::entryFrame(r, values);
-            if (!frame) continue;
-            protocol::Bytes data = protocol::HexCodec::hexTextToBytes(*frame);
-            if (data.size() <= kEntryHead) continue;
-            data.erase(data.begin(), data.begin() + kEntryHead);
+            const protocol::Bytes data = carriedData(r, values);
+            if (data.empty()) continue;
             byData_[data].rows.push_back({p, r, values.keyIndex, values.actionIndex});
         }
     }

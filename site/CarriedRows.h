@@ -28,6 +28,11 @@ struct CarriedRow {
     }
 };
 
+// The bytes a row carries: what the write sends as its data and the panel
+// keeps; none for a row the write would not send or one without data. The
+// bus log's lookup and the key walk test's matcher both start from it.
+protocol::Bytes carriedData(int row, const panel::LearningRow& values);
+
 // Every row of the site that carries exactly these bytes, in file order;
 // none for bytes no row carries (and for no bytes). Rows the write would not
 // send carry nothing.

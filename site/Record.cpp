@@ -16,6 +16,9 @@ const std::vector<RecordKey>& recordKeys() {
             {RecordField::ReadBackAddress, "回读地址"}, {RecordField::ReadBackMode, "回读模式"},
             {RecordField::CheckResult, "核对结果"},     {RecordField::CheckedAt, "核对时间"},
             {RecordField::CheckMode, "核对模式"},       {RecordField::CheckAddress, "核对地址"},
+            {RecordField::CommissionResult, "调试结果"}, {RecordField::FailedStep, "失败步骤"},
+            {RecordField::CommissionedAt, "调试时间"},   {RecordField::WalkTicks, "按键测试"},
+            {RecordField::WalkRows, "确认行"},           {RecordField::WalkedAt, "按键测试时间"},
         };
         static_assert(std::size(rows) == kRecordFieldCount, "one key per field");
         std::vector<RecordKey> made;

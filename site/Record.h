@@ -21,6 +21,12 @@ enum class RecordField {
     CheckedAt,        // 核对时间: when that check ran
     CheckMode,        // 核对模式: the key mode the bus answered with
     CheckAddress,     // 核对地址: the address the bus answer named
+    CommissionResult,  // 调试结果: how the last commissioning pass ended
+    FailedStep,        // 失败步骤: the step where it stopped, failed or was refused
+    CommissionedAt,    // 调试时间: when that pass ended
+    WalkTicks,         // 按键测试: rows a walk test confirmed of the rows with data, "3/12"
+    WalkRows,          // 确认行: those rows, "01 02 05"
+    WalkedAt,          // 按键测试时间: when the walk's ticks were kept
     Count
 };
 

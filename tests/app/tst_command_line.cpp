@@ -182,7 +182,7 @@ void CommandLineTest::siteRefusals_data() {
     QTest::newRow("report without site")
         << QStringList{"--report", "a.html"} << "--report needs --site";
     QTest::newRow("site alone") << QStringList{"--site", "a"}
-                                << "--site needs --check or --report or --monitor";
+                                << "--site needs --check or --report or --commission or --monitor";
     QTest::newRow("bus with scan")
         << QStringList{"--scan", "9", "--bus", "1"} << "--bus needs --check";
     QTest::newRow("range with report")
@@ -191,6 +191,19 @@ void CommandLineTest::siteRefusals_data() {
     QTest::newRow("check and report")
         << QStringList{"--site", "a", "--check", "9", "--report", "a.csv"}
         << "--check and --report do not go together";
+    QTest::newRow("commission without site")
+        << QStringList{"--commission", "9", "--panel", "302"} << "--commission needs --site";
+    QTest::newRow("commission without panel")
+        << QStringList{"--site", "a", "--commission", "9"} << "--commission needs --panel";
+    QTest::newRow("panel with check")
+        << QStringList{"--site", "a", "--check", "9", "--panel", "302"}
+        << "--panel needs --commission";
+    QTest::newRow("range with commission")
+        << QStringList{"--site", "a", "--commission", "9", "--panel", "302", "--to", "10"}
+        << "--to needs --scan or --check";
+    QTest::newRow("empty panel name")
+        << QStringList{"--site", "a", "--commission", "9", "--panel="}
+        << "--panel takes a panel's name, not \"\"";
     QTest::newRow("report kind") << QStringList{"--site", "a", "--report", "out.pdf"}
                                  << "--report takes a file name ending in .html or .csv, not "
                                     "\"out.pdf\"";
@@ -267,7 +280,7 @@ void CommandLineTest::monitorRefusals_data() {
     QTest::newRow("empty site") << QStringList{"--monitor", "9", "--site="}
                                 << "--site takes a site file, not \"\"";
     QTest::newRow("baud alone") << QStringList{"--baud", "9600"}
-                                << "--baud needs --scan or --check or --monitor";
+                                << "--baud needs --scan or --check or --commission or --monitor";
     QTest::newRow("both modes") << QStringList{"--monitor", "9", "--scan", "9"}
                                 << "--scan and --monitor do not go together";
 }

@@ -188,6 +188,9 @@ void WindowLayoutTest::pageControlAsDefined_data() {
     row("表格2", "QTableView", 3, {16, 128, 1020, 232}, "");
     row("透明标签12", "QLabel", 3, {16, 366, 1020, 16}, "");
     row("透明标签13", "QLabel", 3, {16, 386, 1020, 44}, "");
+    row("按钮031", "QPushButton", 3, {776, 8, 84, 30}, "调试面板");
+    row("按钮032", "QPushButton", 3, {866, 8, 80, 30}, "下一个");
+    row("按钮033", "QPushButton", 3, {952, 8, 84, 30}, "按键测试");
 }
 
 void WindowLayoutTest::pageControlAsDefined() {

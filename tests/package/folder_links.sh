@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The folders below app/ hold no widget: configures the tool's targets in a
 # fresh folder, asks CMake for each library's dependency graph and fails
-# when a library of protocol/, platform/, panel/, serial/, config/, scan/ or
-# learning/ links Qt Widgets, directly or through another library, or when a
+# when a library of protocol/, platform/, panel/, serial/, config/, scan/,
+# learning/ or commission/ links Qt Widgets, directly or through another library, or when a
 # file of those folders includes a header of the QtWidgets module. The list
 # of widget headers is whatever Qt's QtWidgets include folder holds; headers
 # a compiler is told to include first (a precompiled header) count as well.
@@ -14,7 +14,7 @@ build_dir=$2
 generator=$3
 compiler=$4
 widget_include_dirs=$5  # Qt6::Widgets' include folders, separated by ';'
-libraries=(protocol platform panel serial config scan learning)
+libraries=(protocol platform panel serial config scan learning commission)
 
 fail() {
     echo "FAIL: $*" >&2

@@ -178,8 +178,9 @@ void ScanCommandLineTest::badOptionExits64WithTheUsage_data() {
         << QStringList{"-platform"} << QByteArray("-platform needs a value");
     QTest::newRow("switch with value")
         << QStringList{"--version=2"} << QByteArray("--version takes no value");
-    QTest::newRow("scan option alone") << QStringList{"--baud", "9600"}
-                                       << QByteArray("--baud needs --scan or --check or --monitor");
+    QTest::newRow("scan option alone")
+        << QStringList{"--baud", "9600"}
+        << QByteArray("--baud needs --scan or --check or --commission or --monitor");
     QTest::newRow("two modes") << QStringList{"--version", "--scan", "9"}
                                << QByteArray("--version and --scan do not go together");
 }

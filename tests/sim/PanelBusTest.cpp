@@ -195,6 +195,27 @@ TEST_F(PanelBusTest, ALatePanelAnswersAfterTheOthersWithoutColliding) {
     EXPECT_GE(replies[1].firstByte - frameEnd, sim::kFrameGap + 60ms);
 }
 
+// A press sends the data of every row learnt for the key and action, in row
+// order, the panel's multi-data interval between two items, byte by byte at
+// the line's rate; a key with nothing learnt sends nothing.
+TEST_F(PanelBusTest, APressSendsTheLearntItemsWithTheIntervalBetweenThem) {
+    sim::PanelState p = sim::makePanel(0x05);
+    p.dataInterval = 0x28;
+    p.table[0] = sim::LearningEntry{1, 2, {0x11, 0x22}};
+    p.table[1] = sim::LearningEntry{1, 3, {0x99}};
+    p.table[4] = sim::LearningEntry{1, 2, {0x33}};
+    startBus({p});
+    const auto pressed = sim::Clock::now();
+    EXPECT_EQ(bus->press(0x05, 1, 2), 2u);
+    EXPECT_EQ(bus->press(0x05, 4, 4), 0u);
+    EXPECT_EQ(bus->press(0x06, 1, 2), 0u);
+    EXPECT_EQ(hexOf(tool->read(3, kWait)), "11 22 33");
+    ASSERT_TRUE(bus->waitForReplies(3, kWait));
+    const auto sent = bus->sentReplies();
+    // The second item goes out no sooner than two byte times and the interval.
+    EXPECT_GE(sent[2].firstByte - pressed, 42ms);
+}
+
 TEST_F(PanelBusTest, PanelIgnoresALineAtAnotherRate) {
     bus = std::make_unique<sim::PanelBus>(std::vector<sim::PanelState>{sim::makePanel(0x01)});
     ASSERT_TRUE(bus->start(dir.path() + "/COM9"));

@@ -163,6 +163,32 @@ TEST(PanelSimProgram, AnswersTheReadCommandThroughItsPortNumber) {
         << "link left behind";
 }
 
+// A fresh panel learns a row from the tool, then "press" on the input and
+// --walk make it send the row's data.
+TEST(PanelSimProgram, PressesALearntKeyOnRequestAndOnItsWalk) {
+    simtest::TempDir dir;
+    SimProcess sim({"--fresh", "1", "--walk", "300", "--ports-dir", dir.path()});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.waitFor("port number to type into the tool: 9\n")) << sim.output();
+    EXPECT_NE(sim.output().find("  panel 00, key mode 00"), std::string::npos) << sim.output();
+    simtest::ToolLine tool(dir.path() + "/COM9", 9600);
+    ASSERT_TRUE(tool.isOpen());
+    sim.type("press 00 1 2\n");
+    ASSERT_TRUE(sim.waitFor("no panel at 00 has data learnt for key 1, single click"))
+        << sim.output();
+    tool.send(hex("FD66666666AAAAAACF"));
+    tool.send(hex("FD66666666AAABA1CF"), std::chrono::milliseconds(200));
+    tool.send(simtest::learnEntry(1, 1, 2, hex("A1 B2 C3")), std::chrono::milliseconds(200));
+    tool.send(hex("FD66666666AAABB1CF"), std::chrono::milliseconds(200));
+    tool.send(hex("FD66666666AAAABBCF"));
+    sim.type("press 00 1 2\n");
+    EXPECT_EQ(hexOf(tool.read(3, kWait)), "A1 B2 C3");
+    // The walk presses it again, and again.
+    EXPECT_EQ(hexOf(tool.read(6, kWait)), "A1 B2 C3 A1 B2 C3");
+    EXPECT_TRUE(sim.waitFor("panel 00: key 1, single click pressed, item 1/1: A1 B2 C3", 3))
+        << sim.output();
+}
+
 // --log: every frame the panels received (收) and sent (发), in the columns of
 // the tool's bus log.
 TEST(PanelSimProgram, LogsEveryFrameInTheToolsColumns) {

@@ -60,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
                     9600,
                     ""},
         OptionsCase{"Rate", {"--baud", "115200"}, 9, {0x01}, {0}, 115200, ""},
-        OptionsCase{"AddressZeroAllowed", {"--address", "00"}, 9, {0x00}, {0}, 9600, ""}),
+        OptionsCase{"AddressZeroAllowed", {"--address", "00"}, 9, {0x00}, {0}, 9600, ""},
+        OptionsCase{"FreshAlone", {"--fresh", "1"}, 9, {0x00}, {0}, 9600, ""},
+        OptionsCase{"FreshBesideOthers",
+                    {"--address", "05", "--fresh", "2", "--baud", "19200"},
+                    9,
+                    {0x05, 0x00, 0x00},
+                    {0, 0, 0},
+                    19200,
+                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -81,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"Unknown", {"--speed", "1"}, "unknown option --speed"},
         BadCase{"MissingValue", {"--port"}, "--port needs a value"},
+        BadCase{"NoFreshPanels",
+                {"--fresh", "0"},
+                "--fresh takes a panel count from 1 to 254, not \"0\""},
         BadCase{"PortZero", {"--port", "0"}, "--port takes a port number from 1 to 999, not \"0\""},
         BadCase{"PortText",
                 {"--port", "COM3"},

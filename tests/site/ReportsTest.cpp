@@ -56,9 +56,10 @@ TEST(Reports, CsvHasAByteOrderMarkAndOneLinePerPanel) {
     EXPECT_EQ(
         csv.mid(3).toStdString(),
         "名称,总线,地址,按键模式,按键数,波特率,多数据间隔,双击常数,学习条数,写入时间,回读时间,"
-        "回读地址,回读模式,核对结果,核对时间,核对模式,核对地址\r\n"
+        "回读地址,回读模式,核对结果,核对时间,核对模式,核对地址,调试结果,失败步骤,调试时间,"
+        "按键测试,确认行,按键测试时间\r\n"
         "<script>alert(1)</script>,\"'=HYPERLINK(\"\"x\"\")\",05,固定AB码,,,,,2,,,,,正常,"
-        "2026-12-13 10:42:05,,\r\n");
+        "2026-12-13 10:42:05,,,,,,,,\r\n");
 }
 
 TEST(Reports, HtmlShowsEveryTextAsTextAndNeedsNothingElse) {

@@ -125,13 +125,13 @@ void SitePageTest::aSiteFromTheLearningPage() {
     QVERIFY(d.edit(0, 0, QStringLiteral("3层 302 门口")));
     QVERIFY(d.edit(0, 1, QStringLiteral("1号总线")));
     QVERIFY(!d.edit(0, 2, QStringLiteral("5G")));
-    QCOMPARE(d.rows(), QStringList{QStringLiteral("3层 302 门口|1号总线|05|固定AB码|2|||")});
+    QCOMPARE(d.rows(), QStringList{QStringLiteral("3层 302 门口|1号总线|05|固定AB码|2|||||")});
     // The panel being edited: its address typed into the table reaches the
     // list 组合框2, and a list changed meanwhile stays as it was changed.
     w.list("组合框1")->setCurrentIndex(5);
     QVERIFY(d.edit(0, 2, QStringLiteral("07")));
     QCOMPARE(w.list("组合框2")->currentText(), QStringLiteral("07"));
-    QCOMPARE(d.rows(), QStringList{QStringLiteral("3层 302 门口|1号总线|07|单双击模式|2|||")});
+    QCOMPARE(d.rows(), QStringList{QStringLiteral("3层 302 门口|1号总线|07|单双击模式|2|||||")});
     QCOMPARE(w->sitePage().editedPanel(), std::optional<int>(0));
     QVERIFY(d.label("透明标签11").contains(QStringLiteral("[面板1]「3层 302 门口」")));
 
@@ -152,8 +152,8 @@ void SitePageTest::anEditedPanelGoesBackIntoTheSite() {
     TestWindow w(TestWindow::Start::Shown);
     SitePageDriver d(w);
     QVERIFY(d.page().openPath(writeSite(dir, "s.mbsite", twoPanels())));
-    QCOMPARE(d.rows(), (QStringList{QStringLiteral("门口|1号|01|固定AB码|1|||"),
-                                    QStringLiteral("走廊|1号|1E|单双击模式|1|||")}));
+    QCOMPARE(d.rows(), (QStringList{QStringLiteral("门口|1号|01|固定AB码|1|||||"),
+                                    QStringLiteral("走廊|1号|1E|单双击模式|1|||||")}));
     d.pick(1);
     d.button("按钮023")->click();
     // The learning page and the lists show the second panel.
@@ -172,7 +172,7 @@ void SitePageTest::anEditedPanelGoesBackIntoTheSite() {
     QVERIFY(!d.page().isModified());
     d.tabs()->setCurrentIndex(SitePage::kPageIndex);
     QVERIFY(d.page().isModified());
-    QCOMPARE(d.rows().at(1), QStringLiteral("走廊|1号|1E|固定A码|2|||"));
+    QCOMPARE(d.rows().at(1), QStringLiteral("走廊|1号|1E|固定A码|2|||||"));
     QVERIFY(d.label("透明标签9").endsWith(QStringLiteral("（有未保存的修改）")));
     // Editing the first panel leaves the second as it is now.
     d.pick(0);
@@ -226,7 +226,7 @@ void SitePageTest::importedFilesBecomePanelsAndReportsAreWritten() {
     });
     QVERIFY(steps.run([&d] { QTest::mouseClick(d.button("按钮020"), Qt::LeftButton); }));
     QCOMPARE(d.rows(),
-             (QStringList{QStringLiteral("一楼门口||||2|||"), QStringLiteral("二楼||||1|||")}));
+             (QStringList{QStringLiteral("一楼门口||||2|||||"), QStringLiteral("二楼||||1|||||")}));
     // Indexes as the learning page's lists take them: 7 is 按键4.
     QCOMPARE(w->openSite()->panels.at(0).config.rows[1].keyIndex, 4);
 
@@ -235,7 +235,7 @@ void SitePageTest::importedFilesBecomePanelsAndReportsAreWritten() {
     BoxAnswers answers({Answer::Ok});
     QVERIFY(answers.click(d.button("按钮024")));
     QCOMPARE(answers.seen().at(0).text, QStringLiteral("从现场删除面板 [面板1]「一楼门口」？"));
-    QCOMPARE(d.rows(), QStringList{QStringLiteral("二楼||||1|||")});
+    QCOMPARE(d.rows(), QStringList{QStringLiteral("二楼||||1|||||")});
 
     QVERIFY(d.clickWithFile("按钮021", folder.path() + QStringLiteral("/报告.csv")));
     QVERIFY(d.clickWithFile("按钮021", folder.path() + QStringLiteral("/报告")));
