@@ -16,8 +16,7 @@ namespace {
 
 // A run of bytes is listed once no press can take it any more: the longest
 // multi-data interval and the slack have passed.
-constexpr std::chrono::milliseconds kSettled =
-    std::chrono::milliseconds(0xFE) + site::walk::kPressSlack;
+constexpr auto kSettled = site::walk::Walk::kSilenceNoPressSpans;
 constexpr std::chrono::milliseconds kWalkDisplayPeriod{200};
 
 QString spaced(const protocol::Bytes& bytes) {
@@ -28,10 +27,9 @@ QString spaced(const protocol::Bytes& bytes) {
 }  // namespace
 
 struct SiteCommissioning::Walk {
-    explicit Walk(const site::Site& site) : matcher(site) {}
+    explicit Walk(const site::Site& site) : reads(site) {}
 
-    site::walk::Matcher matcher;
-    std::vector<site::walk::Read> reads;
+    site::walk::Walk reads;
     ArrivalTime start = ArrivalClock::now();
     QDateTime startWall = QDateTime::currentDateTime();
     std::size_t unmatchedListed = 0;
@@ -137,19 +135,19 @@ void SiteCommissioning::toggleWalk() {
 
 void SiteCommissioning::received(const QByteArray& bytes, ArrivalTime arrival) {
     if (!walk_) return;
-    walk_->reads.push_back({std::chrono::duration_cast<site::walk::Micros>(arrival - walk_->start),
-                            protocol::Bytes(bytes.begin(), bytes.end())});
+    walk_->reads.add({std::chrono::duration_cast<site::walk::Micros>(arrival - walk_->start),
+                      protocol::Bytes(bytes.begin(), bytes.end())});
 }
 
 std::optional<site::walk::Result> SiteCommissioning::walkResult() const {
     if (!walk_) return std::nullopt;
-    return walk_->matcher.match(walk_->reads);
+    return walk_->reads.result();
 }
 
 void SiteCommissioning::showWalk() {
     if (!walk_) return;
-    const site::walk::Result result = walk_->matcher.match(walk_->reads);
-    site::walk::recordWalk(page_.records(), walk_->matcher, result, site::recordTimeNow());
+    const site::walk::Result result = walk_->reads.result();
+    site::walk::recordWalk(page_.records(), walk_->reads.matcher(), result, site::recordTimeNow());
     page_.showRecords();
     const auto settledBefore = std::chrono::duration_cast<site::walk::Micros>(
         ArrivalClock::now() - walk_->start - kSettled);
@@ -185,7 +183,7 @@ void SiteCommissioning::showWalk() {
 
 void SiteCommissioning::endWalk() {
     showWalk();
-    const site::walk::Result result = walk_->matcher.match(walk_->reads);
+    const site::walk::Result result = walk_->reads.result();
     disconnect(&port_, &SerialPortObject::received, this, &SiteCommissioning::received);
     walkDisplay_.stop();
     walk_.reset();

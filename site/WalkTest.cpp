@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -97,6 +98,25 @@ Result Matcher::match(const std::vector<Read>& reads) const {
         i += longest;
     }
     return result;
+}
+
+void Walk::add(Read read) {
+    if (!open_.empty() && read.at - open_.back().at > kSilenceNoPressSpans) {
+        Result done = matcher_.match(open_);
+        std::move(done.presses.begin(), done.presses.end(), std::back_inserter(settled_.presses));
+        std::move(done.unmatched.begin(), done.unmatched.end(),
+                  std::back_inserter(settled_.unmatched));
+        open_.clear();
+    }
+    open_.push_back(std::move(read));
+}
+
+Result Walk::result() const {
+    Result all = settled_;
+    Result open = matcher_.match(open_);
+    std::move(open.presses.begin(), open.presses.end(), std::back_inserter(all.presses));
+    std::move(open.unmatched.begin(), open.unmatched.end(), std::back_inserter(all.unmatched));
+    return all;
 }
 
 std::vector<std::set<int>> confirmedRows(const Result& result, std::size_t panels) {

@@ -102,6 +102,26 @@ private:
     std::vector<std::set<int>> rowsWithData_;
 };
 
+// A walk's reads as they come. Two bytes of one press are never further apart
+// than the longest multi-data interval (FE) and the slack, so the reads
+// before a longer silence are matched once, kept, and let go: a walk of
+// hours costs each look at it no more than its newest reads.
+class Walk {
+public:
+    explicit Walk(const Site& site) : matcher_(site) {}
+
+    void add(Read read);
+    Result result() const;  // the presses and unmatched bytes so far, in order
+    const Matcher& matcher() const { return matcher_; }
+
+    static constexpr Micros kSilenceNoPressSpans = std::chrono::milliseconds(0xFE) + kPressSlack;
+
+private:
+    Matcher matcher_;
+    Result settled_;
+    std::vector<Read> open_;
+};
+
 // The rows each panel's unambiguous presses confirmed; one set per panel.
 std::vector<std::set<int>> confirmedRows(const Result& result, std::size_t panels);
 

@@ -112,6 +112,14 @@ std::vector<Case> cases() {
          {{ms(0), bytes({0x11, 0x22, 0x33})}},
          {{-1, 1, 2, {1}}},
          {}},
+        {"presses and noise after silences longer than any press",
+         {{ms(0), bytes({0x77, 0x88})},
+          {ms(1000), bytes({0x44, 0x55})},
+          {ms(1030), bytes({0x66})},
+          {ms(2000), bytes({0x01})},
+          {ms(2010), bytes({0x11, 0x22, 0x33})}},
+         {{1, 4, 4, {4}}, {0, 2, 3, {2, 3}}, {-1, 1, 2, {1}}},
+         {{2000, bytes({0x01})}}},
         {"two presses back to back in one read",
          {{ms(0), bytes({0x77, 0x88, 0x44, 0x55, 0x66})}},
          {{1, 4, 4, {4}}, {0, 2, 3, {2, 3}}},
@@ -119,34 +127,43 @@ std::vector<Case> cases() {
     };
 }
 
+void expectResult(const site::walk::Result& result, const Case& c) {
+    ASSERT_EQ(result.presses.size(), c.presses.size());
+    for (std::size_t i = 0; i < c.presses.size(); ++i) {
+        const site::walk::Press& got = result.presses[i];
+        const Expected& want = c.presses[i];
+        if (want.panel < 0) {
+            ASSERT_TRUE(got.ambiguous());
+            ASSERT_EQ(got.candidates.size(), 2u);
+            EXPECT_EQ(got.candidates[0].panel, 0);
+            EXPECT_EQ(got.candidates[1].panel, 1);
+        } else {
+            ASSERT_FALSE(got.ambiguous());
+            EXPECT_EQ(got.candidates[0].panel, want.panel);
+        }
+        EXPECT_EQ(got.candidates[0].key, want.key);
+        EXPECT_EQ(got.candidates[0].action, want.action);
+        EXPECT_EQ(got.candidates[0].rows, want.rows);
+    }
+    ASSERT_EQ(result.unmatched.size(), c.unmatched.size());
+    for (std::size_t i = 0; i < c.unmatched.size(); ++i) {
+        EXPECT_EQ(result.unmatched[i].at, ms(c.unmatched[i].first));
+        EXPECT_EQ(result.unmatched[i].bytes, c.unmatched[i].second);
+    }
+}
+
+// All reads at once, and a walk fed read by read (which lets go of the reads
+// before a long silence once it has matched them): the same presses.
 TEST(WalkMatcher, TableOfReads) {
     const site::Site s = twoPanels();
     const site::walk::Matcher matcher(s);
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const site::walk::Result result = matcher.match(c.reads);
-        ASSERT_EQ(result.presses.size(), c.presses.size());
-        for (std::size_t i = 0; i < c.presses.size(); ++i) {
-            const site::walk::Press& got = result.presses[i];
-            const Expected& want = c.presses[i];
-            if (want.panel < 0) {
-                ASSERT_TRUE(got.ambiguous());
-                ASSERT_EQ(got.candidates.size(), 2u);
-                EXPECT_EQ(got.candidates[0].panel, 0);
-                EXPECT_EQ(got.candidates[1].panel, 1);
-            } else {
-                ASSERT_FALSE(got.ambiguous());
-                EXPECT_EQ(got.candidates[0].panel, want.panel);
-            }
-            EXPECT_EQ(got.candidates[0].key, want.key);
-            EXPECT_EQ(got.candidates[0].action, want.action);
-            EXPECT_EQ(got.candidates[0].rows, want.rows);
-        }
-        ASSERT_EQ(result.unmatched.size(), c.unmatched.size());
-        for (std::size_t i = 0; i < c.unmatched.size(); ++i) {
-            EXPECT_EQ(result.unmatched[i].at, ms(c.unmatched[i].first));
-            EXPECT_EQ(result.unmatched[i].bytes, c.unmatched[i].second);
-        }
+        expectResult(matcher.match(c.reads), c);
+        site::walk::Walk walk(s);
+        for (const Read& read : c.reads) walk.add(read);
+        SCOPED_TRACE("read by read");
+        expectResult(walk.result(), c);
     }
 }
 
