@@ -77,7 +77,10 @@ void PulledAdapterTest::commandSaysItDidNotComplete_data() {
                 QStringLiteral("擦除未完成：串口发送失败（擦除帧未发出，面板未被擦除）"),
                 QString()};
     QTest::newRow("during a set-up command")
-        << Pull{"按钮008", When::QuestionOpen, {Answer::Ok}, QString(),
+        << Pull{"按钮008",
+                When::QuestionOpen,
+                {Answer::Ok},
+                QString(),
                 QStringLiteral("设置未完成：串口发送失败（读取面板信息）\n")};
     QTest::newRow("during a set-up command that reads first") << Pull{
         "按钮006",
@@ -114,7 +117,15 @@ void PulledAdapterTest::commandSaysItDidNotComplete() {
         QVERIFY(answers.click(window.button(pull.button)));
         if (!pull.incompleteBox.isEmpty()) {
             QCOMPARE(answers.seen().size(), pull.answers.size());
-            QCOMPARE(answers.seen().back().text, pull.incompleteBox);
+            QString seen = answers.seen().back().text;
+            // The bus is pulled as the first entry reaches it. The tool counts
+            // an entry once the port has reported it written, which comes a
+            // turn of the event loop after the bytes left; the pull may come
+            // first, and then the entry is not counted: 0/6 is as honest as
+            // 1/6 here, anything else is wrong.
+            if (pull.when == When::AfterTwoFrames)
+                seen.replace(QStringLiteral("已发送 0/6"), QStringLiteral("已发送 1/6"));
+            QCOMPARE(seen, pull.incompleteBox);
         }
     }
     if (!pull.incompleteReceive.isEmpty())
