@@ -28,6 +28,7 @@ struct CommandRow {
     const char* severalAnswered = nullptr;
 };
 
+constexpr int kSettingPauseMs = static_cast<int>(FC::kPauseBeforeSettingFrame.count());
 constexpr int kHighestByteValue = 0xFE;         // the lists never offer FF
 constexpr std::string_view kEveryPanel = "00";  // enter and exit for every panel
 
@@ -66,7 +67,7 @@ Frame configStateFrame(const panel::PanelSettings& s) {
 }
 
 const std::array<CommandRow, 9> kCommands{{
-    {PanelSetting::SetMode, "设置模式", "即将对总线上_所有_面板进行按键模式设置；", 50,
+    {PanelSetting::SetMode, "设置模式", "即将对总线上_所有_面板进行按键模式设置；", kSettingPauseMs,
      [](const panel::PanelSettings& s) {
          return fromCatalogue(FC::SetModeFrame(s.keyMode.value_or(-1)));
      },
@@ -78,9 +79,9 @@ const std::array<CommandRow, 9> kCommands{{
      "地址为 00 时，总线上_所有_面板将进入配置状态；", 0, configStateFrame<FC::EnterConfigFrame>},
     {PanelSetting::ReadInfo, "读取面板信息",
      "多块面板时，请确保总线上只有一块面板处于配置状态；\r\n只有一块面板时请确保面板处于配置状态；",
-     50, nullptr},
+     kSettingPauseMs, nullptr},
     {PanelSetting::BaudRate, "波特率设置", "即将对总线上_所有_进入配置状态的面板进行波特率设置；",
-     50,
+     kSettingPauseMs,
      [](const panel::PanelSettings& s) {
          return fromCatalogue(FC::BaudRateFrame(itemOf(panel::kPanelBaudRates, s.baudRate)));
      }},
@@ -94,7 +95,8 @@ const std::array<CommandRow, 9> kCommands{{
          return valueFrame<FC::DataIntervalFrame>(s.dataInterval);
      }},
     {PanelSetting::KeyCount, "按键数设置",
-     "即将对总线上_所有_进入配置状态的面板进行按键数设置；*******重启后生效*******", 50,
+     "即将对总线上_所有_进入配置状态的面板进行按键数设置；*******重启后生效*******",
+     kSettingPauseMs,
      [](const panel::PanelSettings& s) {
          return fromCatalogue(FC::KeyCountFrame(itemOf(panel::kPanelKeyCounts, s.keyCount)));
      }},

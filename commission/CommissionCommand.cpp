@@ -23,9 +23,7 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr char kEveryPanel[] = "00";
-// The set-up commands pause so long before the mode, rate and key-count
-// frames; the pass keeps the same pacing.
-constexpr milliseconds kSettingPause{50};
+constexpr milliseconds kSettingPause = FC::kPauseBeforeSettingFrame;
 
 QString modeName(int code) {
     const protocol::KeyMode* mode = protocol::keyModeByCode(site::hexByte(code));

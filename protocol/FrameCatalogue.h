@@ -3,6 +3,7 @@
 // Bytes come only from HexCodec::hexTextToBytes of these texts. Builders
 // insert whatever text they are given; the senders pass only valid values.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ std::string ExitConfigFrame(std::string_view addressDigits);
 std::string SetAddressFrame(std::string_view valueDigits);
 std::string DataIntervalFrame(std::string_view valueDigits);
 std::string DoubleClickFrame(std::string_view valueDigits);
+
+// The pause before the read, the key mode, the baud rate and the key count
+// frames of the set-up commands; every sender of these frames keeps it.
+inline constexpr std::chrono::milliseconds kPauseBeforeSettingFrame{50};
 
 // By the index of the combo box that offers them; nothing outside the list.
 std::optional<std::string_view> BaudRateFrame(int rateIndex);   // 9600, 19200, 38400, 115200
